@@ -1,0 +1,293 @@
+#include "engine/io/SettingsStore.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+namespace engine {
+
+// Durability: WAL journal with synchronous=NORMAL. A commit is in the WAL file (and so
+// in the OS) when the statement returns, which survives the process being killed; only
+// a power cut can lose the last writes, and the database stays consistent even then.
+// FULL would add an fsync per write, and a settings slider may write every frame.
+
+namespace {
+
+// Stored in the type column; never renumber, the files outlive the code.
+enum class ValueType : int { Int = 1, Float = 2, String = 3 };
+
+SettingsStore* g_Current = nullptr;
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Resets a cached statement however the call ends, so that no statement keeps a read
+// transaction open between calls (which would block other connections' checkpoints).
+class ScopedReset {
+public:
+  explicit ScopedReset(sqlite3_stmt* statement) : m_Statement(statement) {}
+  ~ScopedReset() {
+    sqlite3_reset(m_Statement);
+    sqlite3_clear_bindings(m_Statement);
+  }
+  ScopedReset(const ScopedReset&) = delete;
+  ScopedReset& operator=(const ScopedReset&) = delete;
+
+private:
+  sqlite3_stmt* m_Statement;
+};
+
+std::runtime_error StoreError(const std::filesystem::path& path, std::string_view what, std::string_view reason) {
+  return std::runtime_error(fmt::format("SettingsStore '{}': {}: {}", path.string(), what, reason));
+}
+
+std::string DatabaseMessage(sqlite3* db) {
+  return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL, and an empty view may carry one.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void Execute(sqlite3* db, const std::filesystem::path& path, const char* sql, std::string_view what) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string reason = message != nullptr ? message : DatabaseMessage(db);
+    sqlite3_free(message);
+    throw StoreError(path, what, reason);
+  }
+}
+
+std::vector<std::string> ColumnStrings(sqlite3* db, const std::filesystem::path& path, const char* sql, int column,
+                                       std::string_view what) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) throw StoreError(path, what, DatabaseMessage(db));
+  Statement statement(raw);
+  std::vector<std::string> values;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+    values.emplace_back(text != nullptr ? text : "");
+  }
+  if (rc != SQLITE_DONE) throw StoreError(path, what, DatabaseMessage(db));
+  return values;
+}
+
+std::string Joined(const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& value : values) joined += (joined.empty() ? "" : ", ") + value;
+  return joined;
+}
+
+// Accepts our own table, creates it in an empty database, and refuses anything else:
+// the path may point at a file of another program, which we must not alter.
+void CheckOrCreateSchema(sqlite3* db, const std::filesystem::path& path) {
+  const std::vector<std::string> tables = ColumnStrings(
+      db, path, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+      0, "not a readable settings database");
+  bool hasPrefs = false;
+  for (const std::string& table : tables) hasPrefs = hasPrefs || table == "prefs";
+  if (!hasPrefs && !tables.empty()) {
+    throw StoreError(path, "not a settings database", fmt::format("it holds other tables ({}) and no 'prefs'", Joined(tables)));
+  }
+  if (!hasPrefs) {
+    Execute(db, path,
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+            "cannot create the settings table");
+    return;
+  }
+  const std::vector<std::string> columns =
+      ColumnStrings(db, path, "PRAGMA table_info(prefs)", 1, "cannot read the settings table");
+  const std::vector<std::string> keyColumns = ColumnStrings(
+      db, path, "SELECT name FROM pragma_table_info('prefs') WHERE pk > 0", 0, "cannot read the settings table");
+  const bool keyIsPrimary = keyColumns.size() == 1 && keyColumns[0] == "key";
+  if (columns != std::vector<std::string>{"key", "type", "value"} || !keyIsPrimary) {
+    throw StoreError(path, "wrong schema",
+                     fmt::format("table 'prefs' has columns ({}), expected (key, type, value) with key as primary key",
+                                 Joined(columns)));
+  }
+}
+
+}  // namespace
+
+struct SettingsStore::Database {
+  sqlite3* Db = nullptr;
+  Statement Upsert;
+  Statement Select;
+  Statement Exists;
+  Statement Delete;
+  Statement DeleteAll;
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    // Statements first: a connection with live statements does not close.
+    Upsert.reset();
+    Select.reset();
+    Exists.reset();
+    Delete.reset();
+    DeleteAll.reset();
+    sqlite3_close(Db);
+  }
+
+  Statement Prepare(const std::filesystem::path& path, const char* sql) const {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+      throw StoreError(path, "cannot prepare a statement", DatabaseMessage(Db));
+    }
+    return Statement(raw);
+  }
+
+  void StepWrite(sqlite3_stmt* statement, const std::filesystem::path& path, std::string_view what) const {
+    if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError(path, what, DatabaseMessage(Db));
+  }
+
+  // Leaves Select on the key's row and returns true if the row holds the wanted type;
+  // the caller's ScopedReset releases it.
+  bool FindValue(std::string_view key, ValueType wanted, int storageClass, const std::filesystem::path& path) const {
+    sqlite3_stmt* statement = Select.get();
+    BindText(statement, 1, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) throw StoreError(path, fmt::format("cannot read key '{}'", key), DatabaseMessage(Db));
+    // The storage class is checked too, so a row edited by hand reads as absent
+    // instead of being coerced into nonsense.
+    return sqlite3_column_int(statement, 0) == static_cast<int>(wanted) &&
+           sqlite3_column_type(statement, 1) == storageClass;
+  }
+};
+
+SettingsStore::SettingsStore(const std::filesystem::path& path)
+    : m_Path(path), m_Database(std::make_unique<Database>()) {
+  const bool inMemory = path == ":memory:";
+  if (!inMemory && path.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) throw StoreError(path, fmt::format("cannot create folder '{}'", path.parent_path().string()), error.message());
+  }
+  sqlite3*& db = m_Database->Db;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    throw StoreError(path, "cannot open", DatabaseMessage(db));
+  }
+  if (sqlite3_db_readonly(db, "main") == 1) throw StoreError(path, "cannot open", "the file is read-only");
+  sqlite3_busy_timeout(db, 1000);  // another instance of the game may be writing
+
+  CheckOrCreateSchema(db, path);
+  if (!inMemory) Execute(db, path, "PRAGMA journal_mode = WAL", "cannot switch to WAL journal");
+  Execute(db, path, "PRAGMA synchronous = NORMAL", "cannot set synchronous mode");
+
+  m_Database->Upsert = m_Database->Prepare(
+      path,
+      "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  m_Database->Select = m_Database->Prepare(path, "SELECT type, value FROM prefs WHERE key = ?1");
+  m_Database->Exists = m_Database->Prepare(path, "SELECT 1 FROM prefs WHERE key = ?1");
+  m_Database->Delete = m_Database->Prepare(path, "DELETE FROM prefs WHERE key = ?1");
+  m_Database->DeleteAll = m_Database->Prepare(path, "DELETE FROM prefs");
+}
+
+SettingsStore::~SettingsStore() {
+  if (g_Current == this) g_Current = nullptr;
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  sqlite3_stmt* statement = m_Database->Upsert.get();
+  ScopedReset reset(statement);
+  BindText(statement, 1, key);
+  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::String));
+  BindText(statement, 3, value);
+  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+  sqlite3_stmt* statement = m_Database->Upsert.get();
+  ScopedReset reset(statement);
+  BindText(statement, 1, key);
+  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::Int));
+  sqlite3_bind_int(statement, 3, value);
+  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    throw std::invalid_argument(fmt::format("SettingsStore::SetFloat: value for key '{}' is NaN", key));
+  }
+  sqlite3_stmt* statement = m_Database->Upsert.get();
+  ScopedReset reset(statement);
+  BindText(statement, 1, key);
+  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::Float));
+  sqlite3_bind_double(statement, 3, static_cast<double>(value));
+  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  sqlite3_stmt* statement = m_Database->Select.get();
+  ScopedReset reset(statement);
+  if (!m_Database->FindValue(key, ValueType::String, SQLITE_TEXT, m_Path)) return std::string(defaultValue);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+  const int size = sqlite3_column_bytes(statement, 1);
+  return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+  sqlite3_stmt* statement = m_Database->Select.get();
+  ScopedReset reset(statement);
+  if (!m_Database->FindValue(key, ValueType::Int, SQLITE_INTEGER, m_Path)) return defaultValue;
+  const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+  const bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+  return fits ? static_cast<int>(value) : defaultValue;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
+  sqlite3_stmt* statement = m_Database->Select.get();
+  ScopedReset reset(statement);
+  if (!m_Database->FindValue(key, ValueType::Float, SQLITE_FLOAT, m_Path)) return defaultValue;
+  return static_cast<float>(sqlite3_column_double(statement, 1));
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+  sqlite3_stmt* statement = m_Database->Exists.get();
+  ScopedReset reset(statement);
+  BindText(statement, 1, key);
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    throw StoreError(m_Path, fmt::format("cannot read key '{}'", key), DatabaseMessage(m_Database->Db));
+  }
+  return rc == SQLITE_ROW;
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+  sqlite3_stmt* statement = m_Database->Delete.get();
+  ScopedReset reset(statement);
+  BindText(statement, 1, key);
+  m_Database->StepWrite(statement, m_Path, fmt::format("cannot delete key '{}'", key));
+}
+
+void SettingsStore::DeleteAll() {
+  sqlite3_stmt* statement = m_Database->DeleteAll.get();
+  ScopedReset reset(statement);
+  m_Database->StepWrite(statement, m_Path, "cannot delete all keys");
+}
+
+SettingsStore& SettingsStore::Current() {
+  if (g_Current == nullptr) {
+    throw std::logic_error("SettingsStore::Current: no store is set; call SettingsStore::SetCurrent at start-up");
+  }
+  return *g_Current;
+}
+
+void SettingsStore::SetCurrent(SettingsStore* store) { g_Current = store; }
+
+bool SettingsStore::HasCurrent() { return g_Current != nullptr; }
+
+}  // namespace engine
