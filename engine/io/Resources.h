@@ -14,7 +14,8 @@ namespace engine {
 class Resources {
 public:
   /// In order: the root given to SetRoot; $QM_ASSETS; an "assets" folder beside the
-  /// executable or in its parent folder; the source tree's assets folder.
+  /// executable or in its parent folder; the source tree's assets folder. The reference
+  /// lasts until the next SetRoot or Reset.
   static const std::filesystem::path& Root();
   static void SetRoot(const std::filesystem::path& root);
   /// Forgets SetRoot and the cached default, so the next call looks again; for tests.
