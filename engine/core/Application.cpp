@@ -1,0 +1,15 @@
+#include "engine/core/Application.h"
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+
+namespace engine {
+
+void Application::Quit() {
+  Log::Info("Application quit requested");
+  if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+
+bool Application::QuitRequested() { return Engine::HasCurrent() && Engine::Current().QuitRequested(); }
+
+}  // namespace engine

@@ -1,0 +1,287 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "engine/io/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
+
+void Object::Destroy(Object* obj, float delaySeconds) {
+  if (!obj || !obj->IsAlive()) return;
+  Engine::Current().QueueDestroy(*obj, delaySeconds);
+}
+
+Engine::Engine() : m_Scenes(std::make_unique<SceneManager>(*this)) {
+  m_Prev = s_Current;
+  s_Current = this;
+  m_PrevClock = Clock::Current();
+  Clock::SetCurrent(&m_Clock);
+  m_PrevScheduler = RoutineScheduler::Current();
+  RoutineScheduler::SetCurrent(&m_Routines);
+}
+
+Engine::~Engine() {
+  // Objects go first (their OnDisable/OnDestroy may still talk to modules), then modules.
+  m_Scenes->UnloadAll();
+  m_Routines.Clear();
+  m_PendingDestroys.clear();
+  while (!m_Modules.empty()) m_Modules.pop_back();
+  m_Scenes.reset();
+  s_Current = m_Prev;
+  Clock::SetCurrent(m_PrevClock);
+  RoutineScheduler::SetCurrent(m_PrevScheduler);
+}
+
+Engine& Engine::Current() {
+  assert(s_Current && "no engine is running");
+  if (!s_Current) throw std::logic_error("no engine is running");
+  return *s_Current;
+}
+
+void Engine::AddModule(std::type_index type, std::unique_ptr<EngineModule> module) {
+  int order = module->Order();
+  auto it = std::find_if(m_Modules.begin(), m_Modules.end(), [&](const ModuleSlot& s) { return s.module->Order() > order; });
+  m_Modules.insert(it, ModuleSlot{type, std::move(module)});
+}
+
+void Engine::RemoveModule(std::type_index type) {
+  auto it = std::find_if(m_Modules.begin(), m_Modules.end(), [&](const ModuleSlot& s) { return s.type == type; });
+  if (it != m_Modules.end()) m_Modules.erase(it);
+}
+
+template <class F>
+void Engine::ForModules(F&& f) {
+  // Modules may create other modules while running; walk by index.
+  for (size_t i = 0; i < m_Modules.size(); ++i) {
+    EngineModule* m = m_Modules[i].module.get();
+    try {
+      f(*m);
+    } catch (...) {
+      ReportException(nullptr, std::current_exception());
+    }
+  }
+}
+
+void Engine::Guard(Component* context, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (...) {
+    ReportException(context, std::current_exception());
+  }
+}
+
+void Engine::ReportException(Component* context, std::exception_ptr error) {
+  std::string what = "unknown exception";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string where = context ? context->GetGameObject().Name() + " (" + context->TypeName() + ")" : "engine module";
+  Log::Error(fmt::format("exception in {}: {}", where, what));
+  ++m_EscapedExceptions;
+  if (s_Rethrow) std::rethrow_exception(error);
+}
+
+void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+
+void Engine::ResetProcessState() {
+  for (auto& h : ResetHooks()) h();
+}
+
+void Engine::OnComponentEnabled(Component& c) {
+  c.m_BehaviourSlot = static_cast<int32_t>(m_Behaviours.size());
+  m_Behaviours.push_back(&c);
+  if (!c.m_Started) m_StartQueue.emplace_back(&c);
+}
+
+void Engine::OnComponentDisabled(Component& c) {
+  if (c.m_BehaviourSlot >= 0 && static_cast<size_t>(c.m_BehaviourSlot) < m_Behaviours.size() &&
+      m_Behaviours[static_cast<size_t>(c.m_BehaviourSlot)] == &c) {
+    m_Behaviours[static_cast<size_t>(c.m_BehaviourSlot)] = nullptr;
+    m_BehavioursDirty = true;
+  }
+  c.m_BehaviourSlot = -1;
+}
+
+void Engine::CompactBehaviours() {
+  if (!m_BehavioursDirty || m_WalkDepth > 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < m_Behaviours.size(); ++r) {
+    Component* c = m_Behaviours[r];
+    if (!c) continue;
+    c->m_BehaviourSlot = static_cast<int32_t>(w);
+    m_Behaviours[w++] = c;
+  }
+  m_Behaviours.resize(w);
+  m_BehavioursDirty = false;
+}
+
+void Engine::RunStarts() {
+  // Components enabled by a Start start in the same pass, so loop until the queue is dry.
+  for (int guard = 0; guard < 64 && !m_StartQueue.empty(); ++guard) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(m_StartQueue);
+    for (auto& ref : queue) {
+      Component* c = ref.Get();
+      if (!c || c->m_Started || !c->m_EnabledCalled) continue;
+      c->m_Started = true;
+      Guard(c, [&] { c->Start(); });
+    }
+  }
+}
+
+void Engine::Tick(float realDt) {
+  // 1. clocks
+  m_Clock.BeginFrame(realDt);
+  ForModules([](EngineModule& m) { m.OnFrameBegin(); });
+  // 2. Start
+  RunStarts();
+  // 3. fixed steps
+  int steps = m_Clock.TakeFixedSteps(kMaxFixedStepsPerFrame);
+  for (int s = 0; s < steps; ++s) {
+    m_Clock.BeginFixedStep();
+    ++m_WalkDepth;
+    for (size_t i = 0; i < m_Behaviours.size(); ++i) {
+      Component* c = m_Behaviours[i];
+      if (c && c->m_Started) Guard(c, [&] { c->FixedUpdate(); });
+    }
+    --m_WalkDepth;
+    float dt = m_Clock.FixedDeltaTime();
+    ForModules([dt](EngineModule& m) { m.OnFixedStep(dt); });
+    m_Clock.EndFixedStep();
+    CompactBehaviours();
+  }
+  // 4. input
+  ForModules([](EngineModule& m) { m.OnInput(); });
+  // 5. Update, routines, timers
+  ++m_WalkDepth;
+  for (size_t i = 0; i < m_Behaviours.size(); ++i) {
+    Component* c = m_Behaviours[i];
+    if (c && c->m_Started) Guard(c, [&] { c->Update(); });
+  }
+  --m_WalkDepth;
+  m_Routines.Tick(
+      m_Clock, [](Component& c) { return c.IsAlive() && c.GetGameObject().ActiveInHierarchy(); },
+      [this](Component& c, std::exception_ptr e) { ReportException(&c, e); });
+  ForModules([](EngineModule& m) { m.OnAfterUpdate(); });
+  // 6. LateUpdate, tweens
+  ++m_WalkDepth;
+  for (size_t i = 0; i < m_Behaviours.size(); ++i) {
+    Component* c = m_Behaviours[i];
+    if (c && c->m_Started) Guard(c, [&] { c->LateUpdate(); });
+  }
+  --m_WalkDepth;
+  ForModules([](EngineModule& m) { m.OnLateUpdate(); });
+  // 7. render
+  ForModules([](EngineModule& m) { m.OnRender(); });
+  // 8. end of frame
+  FlushDestroys();
+  m_Scenes->AdvanceLoads();
+  CompactBehaviours();
+  ForModules([](EngineModule& m) { m.OnEndOfFrame(); });
+}
+
+void Engine::Run(int frames, float dt) {
+  for (int i = 0; i < frames && !m_QuitRequested; ++i) Tick(dt);
+}
+
+void Engine::QueueDestroy(Object& obj, float delaySeconds) {
+  if (auto* t = dynamic_cast<Transform*>(&obj)) {
+    Log::Warning(fmt::format("a Transform cannot be destroyed (object \"{}\"); destroy the object instead", t->GetGameObject().Name()));
+    return;
+  }
+  double at = m_Clock.Time() + (delaySeconds > 0 ? delaySeconds : 0.0);
+  if (delaySeconds <= 0) obj.m_DestroyPending = true;
+  m_PendingDestroys.push_back({&obj, obj.Life(), at});
+}
+
+void Engine::FlushDestroys() {
+  for (int guard = 0; guard < 64 && !m_PendingDestroys.empty(); ++guard) {
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : m_PendingDestroys) {
+      if (!p.life->alive) continue;
+      (p.at <= m_Clock.Time() + 1e-9 ? due : later).push_back(p);
+    }
+    m_PendingDestroys.swap(later);
+    if (due.empty()) break;
+    for (auto& p : due) {
+      if (!p.life->alive) continue;  // went with an earlier one (a parent, its object)
+      if (auto* go = dynamic_cast<GameObject*>(p.obj))
+        DestroyImmediate(*go);
+      else if (auto* c = dynamic_cast<Component*>(p.obj))
+        DestroyComponentImmediate(*c);
+    }
+  }
+}
+
+void Engine::TearDownGameObject(GameObject& go) {
+  for (size_t i = 0; i < go.m_Children.size(); ++i) TearDownGameObject(*go.m_Children[i]);
+  for (size_t i = 0; i < go.m_Components.size(); ++i) {
+    Component& c = *go.m_Components[i];
+    m_Routines.StopAll(c);
+    if (c.m_Awoken && &c != go.m_Transform) Guard(&c, [&] { c.OnDestroy(); });
+    c.MarkDead();
+  }
+  go.MarkDead();
+}
+
+void Engine::DestroyImmediate(GameObject& go) {
+  if (!go.IsAlive()) return;
+  if (go.m_ActiveInHierarchy) go.PropagateActivation(false);
+  TearDownGameObject(go);
+  // Detach from the owner and free.
+  std::unique_ptr<GameObject> owned;
+  if (go.m_Parent) {
+    auto& v = go.m_Parent->m_Children;
+    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &go; });
+    if (it != v.end()) {
+      owned = std::move(*it);
+      v.erase(it);
+    }
+  } else if (go.m_Scene) {
+    owned = go.m_Scene->TakeRoot(&go);
+  }
+  CompactBehaviours();
+}
+
+void Engine::DestroyComponentImmediate(Component& c) {
+  if (!c.IsAlive() || &c == &c.GetGameObject().GetTransform()) return;
+  GameObject& go = c.GetGameObject();
+  m_Routines.StopAll(c);
+  if (c.m_EnabledCalled) {
+    c.m_EnabledCalled = false;
+    OnComponentDisabled(c);
+    Guard(&c, [&] { c.OnDisable(); });
+  }
+  if (c.m_Awoken) Guard(&c, [&] { c.OnDestroy(); });
+  c.MarkDead();
+  auto& v = go.m_Components;
+  auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != v.end()) v.erase(it);
+  CompactBehaviours();
+}
+
+void Engine::NotifySceneLoaded(Scene& s) {
+  ForModules([&](EngineModule& m) { m.OnSceneLoaded(s); });
+}
+
+void Engine::NotifySceneUnloading(Scene& s) {
+  ForModules([&](EngineModule& m) { m.OnSceneUnloading(s); });
+}
+
+}  // namespace engine

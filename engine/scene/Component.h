@@ -1,0 +1,108 @@
+#pragma once
+// Component: behaviour attached to a GameObject. Lifecycle, in the order the engine
+// calls it: Awake (once, when first active), OnEnable, Start (once, before the first
+// Update), FixedUpdate / Update / LateUpdate while active and enabled, OnDisable,
+// OnDestroy. Deactivating the object stops its updates, routines, timers and physics.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+#include "engine/scene/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+namespace detail {
+class SceneBuilder;
+}
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& GetGameObject() const { return *m_GameObject; }
+  Transform& GetTransform() const;
+  /// The registered type name ("Rigidbody", "GamePlaySystem"...), or the C++ name when unregistered.
+  std::string TypeName() const;
+
+  bool Enabled() const { return m_Enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Lookups forwarded to the object.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  const std::string& Name() const;
+  bool CompareTag(std::string_view tag) const;
+
+  // Routines: C++20 coroutines that belong to this component and end with its object.
+  /// Runs `routine` up to its first wait and schedules the rest. Returns its id.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Timers on game time, ended with the object.
+  void Invoke(std::function<void()> fn, float delaySeconds);
+  void InvokeRepeating(std::function<void()> fn, float delaySeconds, float repeatSeconds);
+  void CancelInvoke();
+  bool IsInvoking() const;
+
+  /// Serialised fields; override and call the base first when deriving from another component.
+  virtual void Reflect(FieldVisitor&) {}
+
+  // Lifecycle.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics messages (sent to every component of the collider's object and, for a child
+  // collider of a body, of the body's object).
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  // Visibility messages from renderers on the same object.
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+
+  bool HasAwoken() const { return m_Awoken; }
+  bool HasStarted() const { return m_Started; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class SceneLoader;
+  friend class detail::SceneBuilder;
+  GameObject* m_GameObject = nullptr;
+  bool m_Enabled = true;
+  bool m_Awoken = false;
+  bool m_Started = false;
+  bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not
+  int32_t m_BehaviourSlot = -1;  // index in the engine's update list while enabled
+};
+
+}  // namespace engine
+
+// GameObject.h defines the lookups forwarded above.
+#include "engine/scene/GameObject.h"

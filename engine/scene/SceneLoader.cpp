@@ -1,0 +1,597 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// ---------------------------------------------------------------- field reading
+using RefReader = std::function<void(RefBase&, const json&, const std::string& where)>;
+using RefWriter = std::function<json(RefBase&)>;
+
+class JsonReader final : public FieldVisitor {
+ public:
+  JsonReader(const json& node, std::string where, const RefReader* refs)
+      : m_Node(node), m_Where(std::move(where)), m_Refs(refs) {}
+
+  void Visit(const char* name, bool& v) override {
+    if (auto* j = Get(name)) {
+      if (j->is_boolean())
+        v = j->get<bool>();
+      else if (j->is_number_integer())
+        v = j->get<int64_t>() != 0;
+      else
+        Fail(name, "true or false", *j);
+    }
+  }
+  void Visit(const char* name, int64_t& v) override {
+    if (auto* j = Get(name)) {
+      if (j->is_number_integer())
+        v = j->get<int64_t>();
+      else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int64_t>(j->get<double>())))
+        v = static_cast<int64_t>(j->get<double>());
+      else if (j->is_boolean())
+        v = j->get<bool>() ? 1 : 0;
+      else
+        Fail(name, "a whole number", *j);
+    }
+  }
+  void Visit(const char* name, double& v) override {
+    if (auto* j = Get(name)) {
+      if (!j->is_number()) Fail(name, "a number", *j);
+      v = j->get<double>();
+    }
+  }
+  void Visit(const char* name, std::string& v) override {
+    if (auto* j = Get(name)) {
+      if (!j->is_string()) Fail(name, "a string", *j);
+      v = j->get<std::string>();
+    }
+  }
+  void Visit(const char* name, Vector2& v) override {
+    if (auto* j = Get(name)) {
+      auto n = Numbers(name, *j, 2, 2);
+      v = {n[0], n[1]};
+    }
+  }
+  void Visit(const char* name, Vector3& v) override {
+    if (auto* j = Get(name)) {
+      if (j->is_number()) {
+        float s = j->get<float>();
+        v = {s, s, s};
+        return;
+      }
+      auto n = Numbers(name, *j, 3, 3);
+      v = {n[0], n[1], n[2]};
+    }
+  }
+  void Visit(const char* name, Quaternion& v) override {
+    if (auto* j = Get(name)) {
+      auto n = Numbers(name, *j, 3, 4);
+      v = n.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.Normalized();
+    }
+  }
+  void Visit(const char* name, Color& v) override {
+    if (auto* j = Get(name)) {
+      if (j->is_string()) {
+        std::string s = j->get<std::string>();
+        if (s.size() == 7 || s.size() == 9) {
+          if (s[0] == '#') {
+            try {
+              uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
+              float a = s.size() == 9 ? static_cast<float>(std::stoul(s.substr(7, 2), nullptr, 16)) / 255.0f : 1.0f;
+              v = Color::Hex(rgb, a);
+              return;
+            } catch (...) {
+            }
+          }
+        }
+        Fail(name, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", *j);
+      }
+      auto n = Numbers(name, *j, 3, 4);
+      v = {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+    }
+  }
+  void Visit(const char* name, Rect& v) override {
+    if (auto* j = Get(name)) {
+      auto n = Numbers(name, *j, 4, 4);
+      v = {n[0], n[1], n[2], n[3]};
+    }
+  }
+  void VisitRef(const char* name, RefBase& ref) override {
+    if (auto* j = Get(name)) {
+      if (!m_Refs) return;
+      (*m_Refs)(ref, *j, m_Where + " field \"" + name + "\"");
+    }
+  }
+  void VisitList(const char* name, ListAccess& list) override {
+    if (auto* j = Get(name)) {
+      if (!j->is_array()) Fail(name, "a list", *j);
+      list.Resize(j->size());
+      for (size_t i = 0; i < j->size(); ++i) {
+        JsonReader sub((*j)[i], fmt::format("{} field \"{}\"[{}]", m_Where, name, i), m_Refs);
+        list.VisitElement(i, sub);
+      }
+    }
+  }
+  void VisitStruct(const char* name, StructAccess& s) override {
+    if (auto* j = Get(name)) {
+      if (!j->is_object()) Fail(name, "an object", *j);
+      JsonReader sub(*j, fmt::format("{} field \"{}\"", m_Where, name), m_Refs);
+      s.VisitFields(sub);
+    }
+  }
+
+ private:
+  const json* Get(const char* name) const {
+    if (!*name) return &m_Node;
+    if (!m_Node.is_object()) return nullptr;
+    auto it = m_Node.find(name);
+    return it == m_Node.end() ? nullptr : &*it;
+  }
+  [[noreturn]] void Fail(const char* name, const char* expected, const json& got) const {
+    std::string shown = got.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw SceneFileError(fmt::format("{}: field \"{}\": expected {}, found {}", m_Where, *name ? name : "(element)", expected, shown));
+  }
+  std::vector<float> Numbers(const char* name, const json& j, size_t minN, size_t maxN) const {
+    std::vector<float> out;
+    if (j.is_object()) {
+      for (const char* k : {"x", "y", "z", "w"})
+        if (j.contains(k) && j[k].is_number()) out.push_back(j[k].get<float>());
+    } else if (j.is_array()) {
+      for (auto& e : j) {
+        if (!e.is_number()) Fail(name, "numbers", j);
+        out.push_back(e.get<float>());
+      }
+    }
+    if (out.size() < minN || out.size() > maxN)
+      Fail(name, minN == maxN ? fmt::format("a list of {} numbers", minN).c_str() : fmt::format("a list of {} to {} numbers", minN, maxN).c_str(), j);
+    return out;
+  }
+
+  const json& m_Node;
+  std::string m_Where;
+  const RefReader* m_Refs;
+};
+
+class JsonWriter final : public FieldVisitor {
+ public:
+  JsonWriter(json& out, const RefWriter* refs) : m_Out(out), m_Refs(refs) {}
+  void Visit(const char* n, bool& v) override { Put(n, v); }
+  void Visit(const char* n, int64_t& v) override { Put(n, v); }
+  void Visit(const char* n, double& v) override { Put(n, v); }
+  void Visit(const char* n, std::string& v) override { Put(n, v); }
+  void Visit(const char* n, Vector2& v) override { Put(n, json::array({v.x, v.y})); }
+  void Visit(const char* n, Vector3& v) override { Put(n, json::array({v.x, v.y, v.z})); }
+  void Visit(const char* n, Quaternion& v) override { Put(n, json::array({v.x, v.y, v.z, v.w})); }
+  void Visit(const char* n, Color& v) override { Put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void Visit(const char* n, Rect& v) override { Put(n, json::array({v.x, v.y, v.width, v.height})); }
+  void VisitRef(const char* n, RefBase& ref) override { Put(n, m_Refs ? (*m_Refs)(ref) : json(nullptr)); }
+  void VisitList(const char* n, ListAccess& list) override {
+    json arr = json::array();
+    for (size_t i = 0; i < list.Size(); ++i) {
+      json e;
+      JsonWriter sub(e, m_Refs);
+      list.VisitElement(i, sub);
+      arr.push_back(std::move(e));
+    }
+    Put(n, std::move(arr));
+  }
+  void VisitStruct(const char* n, StructAccess& s) override {
+    json o = json::object();
+    JsonWriter sub(o, m_Refs);
+    s.VisitFields(sub);
+    Put(n, std::move(o));
+  }
+
+ private:
+  void Put(const char* n, json v) {
+    if (!*n)
+      m_Out = std::move(v);
+    else
+      m_Out[n] = std::move(v);
+  }
+  json& m_Out;
+  const RefWriter* m_Refs;
+};
+
+int LineOfOffset(const std::string& text, size_t offset) {
+  int line = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i)
+    if (text[i] == '\n') ++line;
+  return line;
+}
+
+}  // namespace
+
+namespace detail {
+// ---------------------------------------------------------------- building from files
+struct TemplateData {
+  json content;
+  std::string file;
+};
+
+std::map<std::string, std::shared_ptr<const TemplateData>>& TemplateCache() {
+  static std::map<std::string, std::shared_ptr<const TemplateData>> cache;
+  return cache;
+}
+
+std::shared_ptr<const TemplateData> LoadTemplate(const std::string& path) {
+  auto& cache = TemplateCache();
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  auto file = Resources::Resolve(path, {".json"});
+  if (!file) throw SceneFileError(fmt::format("template \"{}\" not found under the resource root ({}.json)", path, path));
+  auto data = std::make_shared<TemplateData>();
+  data->file = file->string();
+  data->content = SceneLoader::ParseFile(*file, path + ".json");
+  if (!data->content.is_object()) throw SceneFileError(fmt::format("{}: a template must be one object", data->file));
+  cache[path] = data;
+  return data;
+}
+
+struct Context {
+  std::string file;
+  GameObject* root = nullptr;  // template root; null for a scene
+  Scene* scene = nullptr;
+  std::vector<GameObject*> sceneRoots;
+};
+
+class SceneBuilder {
+ public:
+  struct PendingRef {
+    RefBase* ref;
+    std::string path;
+    std::shared_ptr<Context> ctx;
+    std::string where;
+  };
+
+  GameObject* BuildNode(const json& node, GameObject* parent, Scene* scene, const std::shared_ptr<Context>& ctx,
+                        const std::string& where, bool isContextRoot) {
+    if (!node.is_object()) throw SceneFileError(fmt::format("{}: an object node must be a JSON object", where));
+    if (node.contains("template")) return BuildTemplateInstance(node, parent, scene, ctx, where);
+
+    std::string name = node.value("name", std::string("GameObject"));
+    std::string here = where + "/" + name;
+    auto owned = std::unique_ptr<GameObject>(new GameObject(name));
+    GameObject* go = owned.get();
+    go->m_Constructing = true;
+    m_Created.push_back(go);
+    Attach(std::move(owned), parent, scene);
+    if (isContextRoot) ctx->root = go;
+    if (!ctx->root && !parent) ctx->sceneRoots.push_back(go);
+    ApplyObjectFields(*go, node, here, ctx);
+
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) throw SceneFileError(fmt::format("{}: \"components\" must be a list", here));
+      for (auto& cj : *it) AddComponentFromJson(*go, cj, here, ctx);
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+      if (!it->is_array()) throw SceneFileError(fmt::format("{}: \"children\" must be a list", here));
+      for (auto& ch : *it) BuildNode(ch, go, nullptr, ctx, here, false);
+    }
+    return go;
+  }
+
+  void ResolveRefs() {
+    for (auto& p : m_Refs) {
+      GameObject* target = Lookup(*p.ctx, p.path);
+      if (!target || !p.ref->AssignFrom(target))
+        Log::Warning(fmt::format("{}: reference \"{}\" does not lead to a matching object", p.where, p.path));
+    }
+    m_Refs.clear();
+  }
+
+  void Finish(const std::vector<GameObject*>& tops) {
+    ResolveRefs();
+    for (GameObject* go : m_Created) go->m_Constructing = false;
+    for (GameObject* top : tops) {
+      bool parentActive = top->Parent() ? top->Parent()->ActiveInHierarchy() : true;
+      if (parentActive && top->ActiveSelf()) top->PropagateActivation(true);
+    }
+  }
+
+  void CollectRef(RefBase& ref, const json& j, const std::string& where, const std::shared_ptr<Context>& ctx) {
+    if (j.is_null()) {
+      ref.Reset();
+      return;
+    }
+    std::string path;
+    if (j.is_string())
+      path = j.get<std::string>();
+    else if (j.is_object() && j.contains("ref") && j["ref"].is_string())
+      path = j["ref"].get<std::string>();
+    else
+      throw SceneFileError(fmt::format("{}: expected a reference {{\"ref\": \"Path/To/Object\"}}, found {}", where, j.dump()));
+    m_Refs.push_back({&ref, path, ctx, where});
+  }
+
+  void LoadComponentFields(Component& c, const json& fields, const std::string& where, const std::shared_ptr<Context>& ctx) {
+    RefReader reader = [this, ctx](RefBase& ref, const json& j, const std::string& w) { CollectRef(ref, j, w, ctx); };
+    JsonReader r(fields, where, &reader);
+    c.Reflect(r);
+  }
+
+ private:
+  static void Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene* scene) {
+    if (parent) {
+      go->m_Parent = parent;
+      parent->m_Children.push_back(std::move(go));
+    } else {
+      scene->AddRoot(std::move(go));
+    }
+  }
+
+  void ApplyObjectFields(GameObject& go, const json& node, const std::string& here, const std::shared_ptr<Context>& ctx) {
+    if (auto it = node.find("name"); it != node.end()) {
+      if (!it->is_string()) throw SceneFileError(fmt::format("{}: \"name\" must be a string", here));
+      go.m_Name = it->get<std::string>();
+    }
+    if (auto it = node.find("tag"); it != node.end()) {
+      if (!it->is_string()) throw SceneFileError(fmt::format("{}: \"tag\" must be a string", here));
+      go.m_Tag = it->get<std::string>();
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+      int layer = -1;
+      if (it->is_string())
+        layer = Layers::NameToLayer(it->get<std::string>());
+      else if (it->is_number_integer())
+        layer = it->get<int>();
+      if (layer < 0 || layer > 31) throw SceneFileError(fmt::format("{}: unknown layer {}", here, it->dump()));
+      go.m_Layer = layer;
+    }
+    if (auto it = node.find("active"); it != node.end()) {
+      if (!it->is_boolean()) throw SceneFileError(fmt::format("{}: \"active\" must be true or false", here));
+      go.m_ActiveSelf = it->get<bool>();
+    }
+    if (auto it = node.find("transform"); it != node.end()) {
+      if (!it->is_object()) throw SceneFileError(fmt::format("{}: \"transform\" must be an object", here));
+      LoadComponentFields(go.GetTransform(), *it, here + " (Transform)", ctx);
+    }
+  }
+
+  void AddComponentFromJson(GameObject& go, const json& cj, const std::string& here, const std::shared_ptr<Context>& ctx) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      throw SceneFileError(fmt::format("{}: each component needs a \"type\"", here));
+    std::string type = cj["type"].get<std::string>();
+    auto c = ComponentRegistry::Create(type);
+    if (!c) throw SceneFileError(fmt::format("{}: unknown component type \"{}\"", here, type));
+    Component* raw = c.get();
+    go.AttachComponent(std::move(c));
+    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean()) raw->m_Enabled = it->get<bool>();
+    LoadComponentFields(*raw, cj, fmt::format("{} ({})", here, type), ctx);
+  }
+
+  GameObject* BuildTemplateInstance(const json& node, GameObject* parent, Scene* scene, const std::shared_ptr<Context>& outer,
+                                    const std::string& where) {
+    if (!node["template"].is_string()) throw SceneFileError(fmt::format("{}: \"template\" must be a resource path", where));
+    std::string path = node["template"].get<std::string>();
+    auto data = LoadTemplate(path);
+    auto inner = std::make_shared<Context>();
+    inner->file = data->file;
+    GameObject* go = BuildNode(data->content, parent, scene, inner, data->file, true);
+    if (!outer->root && !parent) outer->sceneRoots.push_back(go);
+    std::string here = where + "/" + node.value("name", go->Name());
+    ApplyObjectFields(*go, node, here, outer);
+    if (auto it = node.find("set"); it != node.end()) {
+      if (!it->is_object()) throw SceneFileError(fmt::format("{}: \"set\" must map child paths to components", here));
+      for (auto& [childPath, comps] : it->items()) {
+        Transform* t = go->GetTransform().Find(childPath);
+        if (!t) throw SceneFileError(fmt::format("{}: \"set\" names \"{}\", which template \"{}\" does not have", here, childPath, path));
+        if (!comps.is_object()) throw SceneFileError(fmt::format("{}: \"set\"/\"{}\" must map component types to fields", here, childPath));
+        for (auto& [type, fields] : comps.items()) {
+          Component* target = nullptr;
+          if (type == "Transform") {
+            target = t;
+          } else {
+            for (auto& c : t->GetGameObject().Components())
+              if (c->TypeName() == type) {
+                target = c.get();
+                break;
+              }
+          }
+          if (!target) throw SceneFileError(fmt::format("{}: \"set\"/\"{}\" has no component \"{}\"", here, childPath, type));
+          LoadComponentFields(*target, fields, fmt::format("{}/{} ({})", here, childPath, type), outer);
+        }
+      }
+    }
+    if (auto it = node.find("components"); it != node.end() && it->is_array())
+      for (auto& cj : *it) AddComponentFromJson(*go, cj, here, outer);
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+      for (auto& ch : *it) BuildNode(ch, go, nullptr, outer, here, false);
+    return go;
+  }
+
+  static GameObject* Lookup(const Context& ctx, const std::string& path) {
+    if (ctx.root) {
+      if (path.empty() || path == ".") return ctx.root;
+      Transform* t = ctx.root->GetTransform().Find(path);
+      return t ? &t->GetGameObject() : nullptr;
+    }
+    auto slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (GameObject* r : ctx.sceneRoots)
+      if (r->Name() == first) {
+        if (slash == std::string::npos) return r;
+        Transform* t = r->GetTransform().Find(std::string_view(path).substr(slash + 1));
+        if (t) return &t->GetGameObject();
+      }
+    return nullptr;
+  }
+
+  std::vector<PendingRef> m_Refs;
+  std::vector<GameObject*> m_Created;
+};
+
+}  // namespace detail
+
+namespace {
+using namespace detail;
+
+void CollectPreorder(const GameObject& go, std::vector<const GameObject*>& out) {
+  out.push_back(&go);
+  for (auto& ch : go.Children()) CollectPreorder(*ch, out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+json SceneLoader::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneFileError(fmt::format("{}: cannot be read", displayName));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  try {
+    return json::parse(text, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    throw SceneFileError(fmt::format("{}: line {}: malformed JSON ({})", displayName, LineOfOffset(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
+  }
+}
+
+json SceneLoader::LoadSceneJson(const std::string& name, std::string* fileOut) {
+  std::string path = "Scenes/" + name;
+  auto file = Resources::Resolve(path, {".json"});
+  if (!file) throw SceneFileError(fmt::format("scene \"{}\" not found (looked for {}.json under the resource root)", name, path));
+  json content = ParseFile(*file, path + ".json");
+  if (!content.is_object() || !content.contains("objects") || !content["objects"].is_array())
+    throw SceneFileError(fmt::format("{}.json: a scene file needs an \"objects\" list", path));
+  if (fileOut) *fileOut = path + ".json";
+  return content;
+}
+
+void SceneLoader::BuildScene(Scene& scene, const json& content, const std::string& file) {
+  if (auto it = content.find("settings"); it != content.end()) scene.SetSettings(*it);
+  SceneBuilder b;
+  auto ctx = std::make_shared<Context>();
+  ctx->file = file;
+  ctx->scene = &scene;
+  std::vector<GameObject*> tops;
+  for (auto& node : content["objects"]) tops.push_back(b.BuildNode(node, nullptr, &scene, ctx, file, false));
+  b.Finish(tops);
+}
+
+GameObject* SceneLoader::InstantiateTemplate(const std::string& path, Transform* parent) {
+  auto data = LoadTemplate(path);
+  SceneBuilder b;
+  auto ctx = std::make_shared<Context>();
+  ctx->file = data->file;
+  Scene* scene = parent ? nullptr : &Engine::Current().Scenes().ActiveScene();
+  GameObject* go = b.BuildNode(data->content, parent ? &parent->GetGameObject() : nullptr, scene, ctx, path, true);
+  b.Finish({go});
+  return go;
+}
+
+void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+
+json SceneLoader::SaveFields(Component& c) {
+  json out = json::object();
+  RefWriter w = [](RefBase& r) -> json {
+    GameObject* t = r.TargetObject();
+    return t ? json(t->Name()) : json(nullptr);
+  };
+  JsonWriter writer(out, &w);
+  c.Reflect(writer);
+  return out;
+}
+
+void SceneLoader::LoadFields(Component& c, const json& fields, const std::string& where) {
+  JsonReader r(fields, where, nullptr);
+  c.Reflect(r);
+}
+
+GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent) {
+  std::vector<const GameObject*> src;
+  CollectPreorder(original, src);
+  std::unordered_map<const GameObject*, size_t> index;
+  for (size_t i = 0; i < src.size(); ++i) index[src[i]] = i;
+
+  // Mirror the tree, inactive and unwoken.
+  std::vector<GameObject*> dst(src.size(), nullptr);
+  std::function<GameObject*(const GameObject&, GameObject*, Scene*)> mirror = [&](const GameObject& s, GameObject* p, Scene* scene) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(s.Name()));
+    GameObject* go = owned.get();
+    go->m_Constructing = true;
+    go->m_Tag = s.Tag();
+    go->m_Layer = s.Layer();
+    go->m_ActiveSelf = s.ActiveSelf();
+    go->GetTransform().SetLocalPosition(s.GetTransform().LocalPosition());
+    go->GetTransform().SetLocalRotation(s.GetTransform().LocalRotation());
+    go->GetTransform().SetLocalScale(s.GetTransform().LocalScale());
+    dst[index[&s]] = go;
+    if (p) {
+      go->m_Parent = p;
+      p->m_Children.push_back(std::move(owned));
+    } else {
+      scene->AddRoot(std::move(owned));
+    }
+    for (auto& c : s.Components()) {
+      if (c.get() == &s.GetTransform()) continue;
+      std::string type = c->TypeName();
+      auto copy = ComponentRegistry::Create(type);
+      if (!copy) throw std::logic_error("cannot copy \"" + s.Name() + "\": component type " + type + " is not registered");
+      copy->m_Enabled = c->Enabled();
+      go->AttachComponent(std::move(copy));
+    }
+    for (auto& ch : s.Children()) mirror(*ch, go, nullptr);
+    return go;
+  };
+  Scene* scene = parent ? nullptr : &Engine::Current().Scenes().ActiveScene();
+  GameObject* root = mirror(original, parent ? &parent->GetGameObject() : nullptr, scene);
+
+  // Copy serialised fields; references into the copied tree move to the copies.
+  std::vector<GameObject*> external;
+  RefWriter writer = [&](RefBase& r) -> json {
+    GameObject* t = r.TargetObject();
+    if (!t) return nullptr;
+    if (auto it = index.find(t); it != index.end()) return json{{"$idx", it->second}};
+    external.push_back(t);
+    return json{{"$ext", external.size() - 1}};
+  };
+  RefReader reader = [&](RefBase& r, const json& j, const std::string&) {
+    if (j.is_object() && j.contains("$idx"))
+      r.AssignFrom(dst[j["$idx"].get<size_t>()]);
+    else if (j.is_object() && j.contains("$ext"))
+      r.AssignFrom(external[j["$ext"].get<size_t>()]);
+    else
+      r.Reset();
+  };
+  for (size_t i = 0; i < src.size(); ++i) {
+    auto& sc = src[i]->Components();
+    auto& dc = dst[i]->Components();
+    for (size_t k = 1; k < sc.size() && k < dc.size(); ++k) {
+      json fields = json::object();
+      JsonWriter w(fields, &writer);
+      sc[k]->Reflect(w);
+      JsonReader r(fields, "copy of " + original.Name(), &reader);
+      dc[k]->Reflect(r);
+    }
+  }
+  for (GameObject* go : dst) go->m_Constructing = false;
+  bool parentActive = root->Parent() ? root->Parent()->ActiveInHierarchy() : true;
+  if (parentActive && root->ActiveSelf()) root->PropagateActivation(true);
+  return root;
+}
+
+GameObject* Instantiate(const std::string& templatePath, Transform* parent) { return SceneLoader::InstantiateTemplate(templatePath, parent); }
+GameObject* Instantiate(const GameObject& original, Transform* parent) { return SceneLoader::Clone(original, parent); }
+
+}  // namespace engine

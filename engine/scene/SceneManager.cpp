@@ -1,0 +1,119 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+
+void AsyncOperation::OnCompleted(std::function<void()> fn) {
+  if (m_Done)
+    fn();
+  else
+    m_Completed.push_back(std::move(fn));
+}
+
+SceneManager::SceneManager(Engine& engine) : m_Engine(engine) {
+  auto persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+  persistent->m_Persistent = true;
+  m_Scenes.push_back(std::move(persistent));
+}
+
+SceneManager::~SceneManager() = default;
+
+Scene& SceneManager::PersistentScene() { return *m_Scenes.front(); }
+
+Scene& SceneManager::ActiveScene() {
+  if (!m_Active) {
+    m_Scenes.push_back(std::make_unique<Scene>("Untitled"));
+    m_Active = m_Scenes.back().get();
+  }
+  return *m_Active;
+}
+
+const std::string& SceneManager::ActiveSceneName() { return ActiveScene().Name(); }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  Pending p;
+  p.content = SceneLoader::LoadSceneJson(name, &p.file);  // throws on a missing or broken file
+  p.op = std::make_shared<AsyncOperation>();
+  p.op->m_SceneName = name;
+  auto op = p.op;
+  m_Pending.push_back(std::move(p));
+  return op;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& go) {
+  GameObject* root = &go.GetTransform().Root().GetGameObject();
+  Scene* from = root->GetScene();
+  if (!from || from->m_Persistent) return;
+  auto owned = from->TakeRoot(root);
+  if (owned) PersistentScene().AddRoot(std::move(owned));
+}
+
+int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
+  int id = m_NextListener++;
+  m_Listeners.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int id) {
+  std::erase_if(m_Listeners, [&](auto& l) { return l.first == id; });
+}
+
+void SceneManager::AdvanceLoads() {
+  if (m_Pending.empty()) return;
+  Pending& p = m_Pending.front();
+  if (p.stage == 0) {
+    p.stage = 1;
+    p.op->m_Progress = 0.5f;
+    return;
+  }
+  Pending done = std::move(p);
+  m_Pending.erase(m_Pending.begin());
+  Complete(done);
+}
+
+void SceneManager::UnloadScene(Scene& s) {
+  m_Engine.NotifySceneUnloading(s);
+  // Destroy roots from the last, each fully, so that a root's OnDestroy sees the others.
+  while (!s.m_Roots.empty()) m_Engine.DestroyImmediate(*s.m_Roots.back());
+}
+
+void SceneManager::Complete(Pending& p) {
+  // Replace every loaded scene but the persistent one.
+  for (size_t i = m_Scenes.size(); i-- > 1;) UnloadScene(*m_Scenes[i]);
+  m_Scenes.resize(1);
+  m_Active = nullptr;
+  // Objects destroyed with the old scene may have queued destroys of their own.
+  m_Engine.FlushDestroys();
+
+  auto scene = std::make_unique<Scene>(p.op->m_SceneName);
+  Scene& ref = *scene;
+  m_Scenes.push_back(std::move(scene));
+  m_Active = &ref;
+  SceneLoader::BuildScene(ref, p.content, p.file);
+  Log::Info(fmt::format("Scene loaded: {}", ref.Name()));
+  p.op->m_Progress = 1.0f;
+  p.op->m_Done = true;
+  m_Engine.NotifySceneLoaded(ref);
+  for (size_t i = 0; i < m_Listeners.size(); ++i) {
+    auto fn = m_Listeners[i].second;
+    fn(ref);
+  }
+  auto callbacks = std::move(p.op->m_Completed);
+  for (auto& fn : callbacks) fn();
+}
+
+void SceneManager::UnloadAll() {
+  m_Pending.clear();
+  for (size_t i = m_Scenes.size(); i-- > 0;) UnloadScene(*m_Scenes[i]);
+  m_Scenes.resize(1);
+  m_Active = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Loaded scenes. Loading a scene by name reads and checks its file at once (a missing or
+// malformed file throws SceneFileError), then completes over the following frames: the
+// progress reaches 0.5 at the end of the frame that asked, and exactly 1 at the end of
+// the next, when every loaded scene but the persistent one is replaced by the new one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nlohmann/json.hpp"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+
+class AsyncOperation {
+ public:
+  /// 0 when asked, 0.5 while the old scene still runs, exactly 1 when done.
+  float Progress() const { return m_Progress; }
+  bool IsDone() const { return m_Done; }
+  const std::string& SceneName() const { return m_SceneName; }
+  /// Runs `fn` when the load completes (at once if it already has).
+  void OnCompleted(std::function<void()> fn);
+
+ private:
+  friend class SceneManager;
+  std::string m_SceneName;
+  float m_Progress = 0.0f;
+  bool m_Done = false;
+  std::vector<std::function<void()>> m_Completed;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
+
+  /// The scene new objects go to; an empty "Untitled" scene when nothing is loaded.
+  Scene& ActiveScene();
+  const std::string& ActiveSceneName();
+  /// Holds the objects marked to survive scene loads.
+  Scene& PersistentScene();
+  /// Every loaded scene, the persistent one first.
+  const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return m_Scenes; }
+
+  /// Starts loading "Scenes/<name>". Throws SceneFileError when the file is missing or malformed.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  bool IsLoading() const { return !m_Pending.empty(); }
+  /// Moves a root object (or the root of `go`) into the persistent scene.
+  void DontDestroyOnLoad(GameObject& go);
+  /// Called whenever a scene finished loading (after its objects woke).
+  int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+  void RemoveSceneLoadedListener(int id);
+
+  // Engine-internal.
+  void AdvanceLoads();
+  void UnloadAll();
+
+ private:
+  struct Pending {
+    std::shared_ptr<AsyncOperation> op;
+    nlohmann::json content;
+    std::string file;
+    int stage = 0;
+  };
+  void Complete(Pending& p);
+  void UnloadScene(Scene& s);
+
+  Engine& m_Engine;
+  std::vector<std::unique_ptr<Scene>> m_Scenes;
+  Scene* m_Active = nullptr;
+  std::vector<Pending> m_Pending;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> m_Listeners;
+  int m_NextListener = 1;
+};
+
+}  // namespace engine
