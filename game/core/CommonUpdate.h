@@ -28,6 +28,7 @@ class CommonUpdate final : public engine::Component {
  private:
   // Weak handles: an object destroyed while still listed is skipped (and dropped), never called.
   std::vector<engine::Ref<IUpdateable>> m_UpdateList;
+  bool m_Walking = false;
 };
 
 }  // namespace Quillmarch
