@@ -1,4 +1,7 @@
 // Quillmarch: command line, front end choice and the frame loop.
+// CLI11 pulls in <regex>, whose std::function members trip a false -Wmaybe-uninitialized
+// in sanitizer builds at -O1 (inside the standard library, not our code).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <CLI/CLI.hpp>
 
 #include <chrono>
