@@ -23,6 +23,8 @@ const MeshCase kCases[] = {
     {"Plane", {10, 0, 10}, {0, 0, 0}},    {"Quad", {1, 1, 0}, {0, 0, 0}},        {"BeanBody", {1, 1.5f, 1}, {0, 0.75f, 0}},
 };
 
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
 class BuiltInMesh : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(BuiltInMesh, HasItsDocumentedSizeAndWellFormedTriangles) {
