@@ -55,6 +55,7 @@ struct ColliderState {
   // The transform's world pose and scale when we last pushed it.
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
+  uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
 };
 
 struct BodyState {
@@ -72,6 +73,7 @@ struct BodyState {
   std::vector<ColliderState*> triggers;
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
+  uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
   // As the step began, for the relative velocity of contacts.
   Vector3 stepStartVelocity, stepStartAngular, stepStartCenter;
   bool inWorld = false;
@@ -103,6 +105,16 @@ float DampingFor(float drag, float dt) {
   float keepPerStep = 1.0f / (1.0f + drag * dt);
   float d = 1.0f - std::pow(keepPerStep, 1.0f / dt);
   return std::clamp(d, 0.0f, 1.0f);
+}
+
+// Changes whenever the world pose of `t` may have changed: any local value of it or of an
+// ancestor was set, or the chain of parents is another. Lets the push skip the world-pose
+// walk for the (many) shapes that never move.
+uint64_t TransformStamp(const Transform& t) {
+  uint64_t s = 0;
+  for (const Transform* p = &t; p; p = p->Parent())
+    s = s * 1000003u + p->ChangeCount() + (reinterpret_cast<uintptr_t>(p) >> 4);
+  return s;
 }
 
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
@@ -405,6 +417,7 @@ void PhysicsWorld::Impl::JoinCollider(ColliderState& c) {
   c.pos = t.Position();
   c.rot = t.Rotation();
   c.scale = t.LossyScale();
+  c.stamp = TransformStamp(t);
   c.body = FindBodyFor(col);
   BuildShape(c, c.scale);
   c.dirty = false;
@@ -455,6 +468,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.pos = t.Position();
   b.rot = t.Rotation();
   b.scale = t.LossyScale();
+  b.stamp = TransformStamp(t);
   b.kinematic = rb.IsKinematic();
   b.layer = rb.GetGameObject().Layer();
   btTransform bodyPose = Pose(b.pos, b.rot);
@@ -574,16 +588,22 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
       b.dirty = true;
       structureDirty = true;
     }
-    Vector3 p = t.Position();
-    Quaternion q = t.Rotation();
-    bool moved = !SamePose(p, q, b.pos, b.rot);
-    if (moved) {
-      Vector3 s = t.LossyScale();
-      if (!(s == b.scale)) {
+    uint64_t stamp = TransformStamp(t);
+    bool moved = false;
+    Vector3 p = b.pos;
+    Quaternion q = b.rot;
+    if (stamp != b.stamp) {
+      b.stamp = stamp;
+      p = t.Position();
+      q = t.Rotation();
+      moved = !SamePose(p, q, b.pos, b.rot);
+      if (!(t.LossyScale() == b.scale)) {
         MarkSubtreeDirty(rb.GetGameObject());
         b.dirty = true;
         structureDirty = true;
       }
+    }
+    if (moved) {
       b.pos = p;
       b.rot = q;
       btTransform pose = Pose(p, q);
@@ -627,15 +647,17 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
       structureDirty = true;
       continue;
     }
-    Vector3 p = t.Position();
-    Quaternion q = t.Rotation();
-    if (SamePose(p, q, c.pos, c.rot)) continue;
-    Vector3 s = t.LossyScale();
-    if (!(s == c.scale)) {
+    uint64_t stamp = TransformStamp(t);
+    if (stamp == c.stamp) continue;
+    c.stamp = stamp;
+    if (!(t.LossyScale() == c.scale)) {
       c.dirty = true;
       structureDirty = true;
       continue;
     }
+    Vector3 p = t.Position();
+    Quaternion q = t.Rotation();
+    if (SamePose(p, q, c.pos, c.rot)) continue;
     c.pos = p;
     c.rot = q;
     c.object->setWorldTransform(ColliderWorld(c));
@@ -668,6 +690,7 @@ void PhysicsWorld::Impl::WriteBack() {
     // Remember what the transform now holds, so that only code's own changes read as moves.
     b.pos = t.Position();
     b.rot = t.Rotation();
+    b.stamp = TransformStamp(t);
   }
 }
 
