@@ -190,6 +190,7 @@ struct PhysicsWorld::Impl {
   BodyState* FindBodyFor(const Collider& c) const;
   void MarkSubtreeDirty(GameObject& go);
   void AddTriggerObject(ColliderState& c, const btTransform& pose, bool onBody);
+  void WakeTouching(const btCollisionObject* obj);
   // 5. poses
   void PushPoses(float dt);
   void WriteBack();
@@ -354,6 +355,11 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
   if (o1->getUserIndex() == kColliderObject && o0->getUserIndex() == kBodyObject &&
       static_cast<const ColliderState*>(o1->getUserPointer())->body == o0->getUserPointer())
     return false;
+  // Nor do two colliders of one body meet.
+  if (o0->getUserIndex() == kColliderObject && o1->getUserIndex() == kColliderObject) {
+    const BodyState* b0 = static_cast<const ColliderState*>(o0->getUserPointer())->body;
+    if (b0 && b0 == static_cast<const ColliderState*>(o1->getUserPointer())->body) return false;
+  }
   if (a.trigger || b.trigger) return true;
   return a.dynamic || b.dynamic;
 }
@@ -394,8 +400,20 @@ void PhysicsWorld::Impl::AddTriggerObject(ColliderState& c, const btTransform& p
   world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
+// Bodies asleep on something that leaves or moves would hang in the air: wake them.
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : (m->getBody1() == obj ? m->getBody0() : nullptr);
+    if (other) const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
 void PhysicsWorld::Impl::LeaveCollider(ColliderState& c) {
   if (c.object) {
+    WakeTouching(c.object.get());
     world.removeCollisionObject(c.object.get());
     c.object.reset();
   }
@@ -449,6 +467,7 @@ void PhysicsWorld::Impl::JoinCollider(ColliderState& c) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   if (b.inWorld) {
+    WakeTouching(b.body.get());
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
   }
@@ -563,7 +582,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
       BuildShape(*tc, s);
     }
     tc->localToBody = inv * ColliderWorld(*tc);
-    AddTriggerObject(*tc, bodyPose * tc->localToBody, true);
+    tc->stamp = TransformStamp(ct);
+    AddTriggerObject(*tc, ColliderWorld(*tc), true);
   }
   b.dirty = false;
 }
@@ -629,13 +649,18 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
         if (b.compound) b.compound->updateChildTransform(c->childIndex, c->localToBody, true);
       }
     }
-    if (!b.triggers.empty()) {
-      btTransform pose = Pose(b.pos, b.rot);
-      for (ColliderState* c : b.triggers)
-        if (c->object) {
-          c->object->setWorldTransform(pose * c->localToBody);
-          world.updateSingleAabb(c->object.get());
-        }
+    // Triggers on a body follow their own transforms: a sensor under a model that turns
+    // to face the way its character runs turns with it.
+    for (ColliderState* c : b.triggers) {
+      if (!c->object) continue;
+      Transform& ct = c->owner->GetTransform();
+      uint64_t cs = TransformStamp(ct);
+      if (cs == c->stamp) continue;
+      c->stamp = cs;
+      c->pos = ct.Position();
+      c->rot = ct.Rotation();
+      c->object->setWorldTransform(ColliderWorld(*c));
+      world.updateSingleAabb(c->object.get());
     }
   }
   for (auto& cp : colliders) {
@@ -662,6 +687,7 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
     c.rot = q;
     c.object->setWorldTransform(ColliderWorld(c));
     world.updateSingleAabb(c.object.get());
+    WakeTouching(c.object.get());
   }
   if (structureDirty) Sync();
   for (auto& bp : bodies)
@@ -730,7 +756,7 @@ void PhysicsWorld::Impl::CollectPairs() {
       ColliderState* c1 = Resolve(o1, mp.m_index1);
       if (!c0 || !c1 || c0 == c1 || c0->removed || c1->removed) continue;
       // Colliders of one body on other objects keep their own layers for events.
-      if (!self.LayersCollide(c0->owner->GetGameObject().Layer(), c1->owner->GetGameObject().Layer())) continue;
+      if (!self.LayersCollide(c0->layer, c1->layer)) continue;
       RawPoint r;
       Vector3 n01 = FromBt(mp.m_normalWorldOnB);  // from body1 toward body0
       r.cp.point = (FromBt(mp.getPositionWorldOnA()) + FromBt(mp.getPositionWorldOnB())) * 0.5f;
@@ -851,7 +877,7 @@ void SendTo(GameObject& go, F&& call) {
   for (size_t i = 0; i < go.Components().size(); ++i) {
     if (!life->alive || !go.ActiveInHierarchy()) return;
     Component* c = go.Components()[i].get();
-    if (!c->Enabled() || !c->IsAlive() || c->IsDestroyPending()) continue;
+    if (c == &go.GetTransform() || !c->Enabled() || !c->IsAlive() || c->IsDestroyPending()) continue;
     engine.Guard(c, [c, &call] { call(*c); });
   }
 }

@@ -358,11 +358,42 @@ TEST_F(PhysicsTest, ChildColliderOfABodyIsPartOfItAndReportsToBoth) {
   EXPECT_EQ(Count("Foot collision-enter Floor"), 1);
 }
 
+TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
+  Box("Wall", {1.9f, 0, 0}, {1, 1, 1});
+  GameObject* root = GameObject::Create("Bean");
+  root->AddComponent<CapsuleCollider>();
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+  GameObject* model = GameObject::Create("Model");
+  model->GetTransform().SetParent(&root->GetTransform(), false);
+  GameObject* front = GameObject::Create("Front");
+  front->GetTransform().SetParent(&model->GetTransform(), false);
+  front->GetTransform().SetLocalPosition({0, 0, 1});
+  auto* sensor = front->AddComponent<BoxCollider>();
+  sensor->SetIsTrigger(true);
+  Record(root);
+  Record(front);
+  Steps(3);
+  EXPECT_TRUE(m_Log.empty()) << m_Log.front();  // facing +z: nothing ahead, and never its own capsule
+  EXPECT_EQ(sensor->AttachedRigidbody(), rb);
+  model->GetTransform().SetLocalRotation(Quaternion::AngleAxis(90, Vector3::Up()));  // now facing +x
+  Steps(3);
+  EXPECT_EQ(Count("Front trigger-enter Wall"), 1);
+  EXPECT_EQ(Count("Bean trigger-enter Wall"), 1);  // the body's object hears its sensor too
+  model->GetTransform().SetLocalRotation(Quaternion::Identity());
+  Steps(2);
+  EXPECT_EQ(Count("Front trigger-exit Wall"), 1);
+  EXPECT_EQ(Count("Bean"), Count("Front"));
+  EXPECT_EQ(Count("Bean trigger-enter Bean"), 0);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheFloorLetsTheBallFallAndReactivatingCatchesIt) {
   GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
   GameObject* ball = Ball("Ball", {0, 1, 0});
-  Steps(20);
+  Steps(200);
   EXPECT_NEAR(ball->GetTransform().Position().y, 1.0f, 0.05f);
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());  // and must wake when its floor goes
   floor->SetActive(false);
   Steps(10);
   EXPECT_LT(ball->GetTransform().Position().y, 0.8f);
