@@ -40,7 +40,9 @@ void NavAgent::Reflect(FieldVisitor& v) {
 }
 
 void NavAgent::OnEnable() {
-  // Placed lazily: while a scene is being built its mesh is not baked yet.
+  // Placed lazily: while a scene is being built its mesh is not baked yet. Asking for the
+  // module now makes sure it exists to bake the scene when the load completes.
+  Mesh();
   m_NeedPlace = true;
   m_OnMesh = false;
 }

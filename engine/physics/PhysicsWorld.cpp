@@ -98,8 +98,8 @@ inline bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, c
   return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
 }
 
-// Fraction of velocity kept per second so that Bullet's damping v *= (1 - d)^dt matches
-// our drag v /= (1 + drag*dt) at the fixed step.
+// Bullet's damping coefficient d (it scales velocity by (1 - d)^dt each step) that matches
+// our drag, which divides velocity by (1 + drag*dt) each fixed step.
 float DampingFor(float drag, float dt) {
   if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
   float keepPerStep = 1.0f / (1.0f + drag * dt);
@@ -239,7 +239,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& c, const Vector3& lossyScale)
   c.meshArray.reset();
   c.centerOffset.setIdentity();
   c.centerOffset.setOrigin(ToBt(Vector3::Scale(d.center, lossyScale)));
-  bool onBody = c.body != nullptr && !c.trigger;
+  bool onBody = c.body != nullptr;  // Bullet collides no triangle mesh with another: bodies get hulls
   switch (d.kind) {
     case ColliderShapeDesc::Kind::Box: {
       Vector3 half = Vector3::Scale(Abs(d.size), s) * 0.5f;
@@ -407,7 +407,7 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     if (m->getNumContacts() == 0) continue;
     const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : (m->getBody1() == obj ? m->getBody0() : nullptr);
-    if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
   }
 }
 
