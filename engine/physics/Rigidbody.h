@@ -16,7 +16,8 @@ namespace detail {
 struct BodyState;
 }
 
-/// Locks per world axis, combined as flags.
+/// Locks per world axis, combined as flags. The values are the ones level files from common
+/// engines use (FreezeRotation = 112, FreezeAll = 126), so a scene file writes them as numbers.
 enum class RigidbodyConstraints : int {
   None = 0,
   FreezePositionX = 1 << 1,

@@ -414,6 +414,28 @@ TEST_F(PhysicsTest, StaticMeshColliderHoldsABody) {
   EXPECT_FALSE(mesh->SetMeshName("Teapot"));
 }
 
+TEST_F(PhysicsTest, BodiesAndCollidersFromASceneFile) {
+  WriteAsset("Scenes/Drop.json", R"({"objects": [
+    {"name": "Floor", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "size": [10, 1, 10], "friction": 1}]},
+    {"name": "Crate", "transform": {"position": [0, 3, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 5, "constraints": 112}],
+     "children": [{"name": "Sensor", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 2}]}]}
+  ]})");
+  Eng().Scenes().LoadSceneAsync("Drop");
+  Step(2);
+  GameObject* crate = GameObject::Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  EXPECT_FLOAT_EQ(rb->Mass(), 5.0f);
+  EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeRotation);
+  Record(GameObject::Find("Crate/Sensor"));
+  Steps(100);
+  // The scaled crate is 2 high: it rests with its centre a metre above the floor.
+  EXPECT_NEAR(crate->GetTransform().Position().y, 1.0f, 0.05f);
+  EXPECT_EQ(Count("Sensor trigger-enter Floor"), 1);
+}
+
 TEST_F(PhysicsTest, SceneFieldsConfigureTheBody) {
   GameObject* go = GameObject::Create("Body");
   go->AddComponent<BoxCollider>();
