@@ -48,9 +48,10 @@ void NavAgent::OnEnable() {
 }
 
 void NavAgent::OnDisable() {
+  // A disabled agent forgets its path: re-enabled, it reports no distance left until
+  // it is given a new destination.
   m_OnMesh = false;
-  m_Velocity = Vector3{};
-  m_CurrentSpeed = 0.0f;
+  ResetPath();
 }
 
 bool NavAgent::Place(const Vector3& base) {

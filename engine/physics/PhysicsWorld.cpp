@@ -230,6 +230,7 @@ PhysicsWorld::Impl::~Impl() {
     if (c->object) world.removeCollisionObject(c->object.get());
     if (c->life->alive) c->owner->SetPhysicsState(nullptr);
   }
+  world.getPairCache()->setOverlapFilterCallback(nullptr);  // the filter goes before the world
 }
 
 // ============================================================ 2. shapes

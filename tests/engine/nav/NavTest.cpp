@@ -153,8 +153,11 @@ TEST_F(NavTest, DisabledOrOffTheMeshAgentRefusesDestinations) {
   GameObject* go = Agent({-4, 0, 0});
   auto* agent = go->GetComponent<NavAgent>();
   ASSERT_TRUE(agent->IsOnNavMesh());
+  ASSERT_TRUE(agent->SetDestination({4, 0, 4}));
   agent->SetEnabled(false);
   EXPECT_FALSE(agent->IsOnNavMesh());
+  EXPECT_FALSE(agent->HasPath());
+  EXPECT_FLOAT_EQ(agent->RemainingDistance(), 0.0f);
   EXPECT_FALSE(agent->SetDestination({4, 0, 4}));
   agent->SetEnabled(true);
   EXPECT_TRUE(agent->IsOnNavMesh());
