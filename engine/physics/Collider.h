@@ -5,6 +5,9 @@
 // shape. A trigger takes part in no contact response and reports OnTrigger* instead of
 // OnCollision*.
 //
+// Disabling a collider (or deactivating or destroying its object) takes it out of the
+// world and sends the exits of every pair it was in (see PhysicsWorld.h).
+//
 // Friction and bounciness combine by product with the other side's (1 x 0.5 = 0.5). A
 // body with several colliders uses its first solid collider's friction and bounciness.
 #include <cstdint>

@@ -19,6 +19,11 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   return World().OverlapSphere(center, radius, layerMask, includeTriggers);
 }
 
+void Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                   uint32_t layerMask, bool includeTriggers) {
+  World().OverlapSphere(center, radius, layerMask, includeTriggers, out);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out, bool includeTriggers) {
   return World().Raycast(origin, direction, maxDistance, layerMask, out, includeTriggers);

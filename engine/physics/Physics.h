@@ -27,6 +27,9 @@ class Physics {
   /// `layerMask`; trigger colliders only when `includeTriggers`. Each collider once.
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask = 0xffffffffu,
                                               bool includeTriggers = true);
+  /// OverlapSphere into `out` (cleared first): no allocation once `out` has room.
+  static void OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                    uint32_t layerMask = 0xffffffffu, bool includeTriggers = true);
   /// The nearest collider hit by the ray within `maxDistance` metres; `direction` need not be unit.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out = nullptr, bool includeTriggers = false);

@@ -356,6 +356,13 @@ TEST_F(PhysicsTest, ChildColliderOfABodyIsPartOfItAndReportsToBoth) {
   EXPECT_NEAR(root->GetTransform().Position().y, 2.0f, 0.05f);
   EXPECT_EQ(Count("Body collision-enter Floor"), 1);
   EXPECT_EQ(Count("Foot collision-enter Floor"), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.2f, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider, footCol);  // the compound's child, not the body as a whole
+  std::vector<Collider*> found;
+  Physics::OverlapSphereNonAlloc({0, 1, 0}, 0.1f, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], footCol);
 }
 
 TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
