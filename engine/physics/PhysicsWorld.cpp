@@ -202,6 +202,7 @@ struct PhysicsWorld::Impl {
   void DeliverEvent(const Event& e);
   void DeliverSide(ColliderState& self, ColliderState& other, const Event& e, bool selfIsA);
   void ExitPairsOf(ColliderState& c);
+  bool EnterPending(const Pair& p) const;
   ColliderState* Resolve(const btCollisionObject* obj, int childIndex) const;
   Vector3 VelocityOf(const ColliderState& c, const Vector3& point) const;
 };
@@ -832,6 +833,7 @@ void PhysicsWorld::Impl::ExitPairsOf(ColliderState& c) {
       prev[w++] = p;
       continue;
     }
+    if (EnterPending(p)) continue;  // neither side heard the enter: it will be dropped, and so is the exit
     Event e{EventKind::Exit, p.trigger, true, p.a, p.b, static_cast<uint32_t>(eventPoints.size()), 0, {}};
     if (!p.trigger) {
       eventPoints.insert(eventPoints.end(), prevPoints.begin() + p.first, prevPoints.begin() + p.first + p.count);
@@ -850,6 +852,13 @@ void PhysicsWorld::Impl::ExitPairsOf(ColliderState& c) {
     events.resize(firstNew);
     delivering = false;
   }
+}
+
+bool PhysicsWorld::Impl::EnterPending(const Pair& p) const {
+  if (!delivering) return false;
+  for (size_t k = deliverIndex + 1; k < events.size(); ++k)
+    if (events[k].kind == EventKind::Enter && events[k].a == p.a && events[k].b == p.b) return true;
+  return false;
 }
 
 void PhysicsWorld::Impl::Deliver() {

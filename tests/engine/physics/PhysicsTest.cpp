@@ -51,6 +51,21 @@ class EventRecorder : public Component {
   }
 };
 
+/// Reacts to a trigger enter by destroying or deactivating the other object, or its own.
+class Reactor : public Component {
+ public:
+  enum class Act { DestroyOther, DeactivateOther, DeactivateSelf, DisableOtherCollider };
+  Act act = Act::DestroyOther;
+  void OnTriggerEnter(Collider& other) override {
+    switch (act) {
+      case Act::DestroyOther: Object::Destroy(&other.GetGameObject()); break;
+      case Act::DeactivateOther: other.GetGameObject().SetActive(false); break;
+      case Act::DeactivateSelf: GetGameObject().SetActive(false); break;
+      case Act::DisableOtherCollider: other.SetEnabled(false); break;
+    }
+  }
+};
+
 /// Turns its transform about the world vertical every fixed step (a kinematic sweeper).
 class Spinner : public Component {
  public:
@@ -207,6 +222,41 @@ TEST_F(PhysicsTest, TriggerExitArrivesWhenTheOtherLeavesForAnyReason) {
     EXPECT_EQ(staysAfterExit, 0);
     Object::Destroy(zone);
     if (how != Leave::Destroy) Object::Destroy(ball);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
+  for (Reactor::Act act : {Reactor::Act::DestroyOther, Reactor::Act::DeactivateOther, Reactor::Act::DeactivateSelf,
+                           Reactor::Act::DisableOtherCollider}) {
+    SCOPED_TRACE(static_cast<int>(act));
+    m_Log.clear();
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<Reactor>()->act = act;
+    Record(zone);
+    // Two balls enter in the same step: the handler's change lands between their events.
+    GameObject* a = Ball("BallA", {-0.5f, 0, 0}, 0.25f);
+    GameObject* b = Ball("BallB", {0.5f, 0, 0}, 0.25f);
+    Record(a);
+    Record(b);
+    for (GameObject* g : {a, b}) g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Ref<GameObject> ra(a), rb(b);
+    Steps(4);
+    if (act == Reactor::Act::DeactivateSelf) {
+      // The zone went dark in its first enter, before its recorder heard it. BallA heard
+      // the enter and so hears the exit; BallB's enter was still queued and both are dropped.
+      EXPECT_EQ(Count(" Zone "), 0);
+      EXPECT_EQ(Count("BallA trigger-enter Zone"), 1);
+      EXPECT_EQ(Count("BallA trigger-exit Zone"), 1);
+      EXPECT_EQ(Count("BallB"), 0);
+    } else {
+      EXPECT_EQ(Count("Zone trigger-enter"), 2);
+      EXPECT_EQ(Count("Zone trigger-exit BallA"), 1);
+      EXPECT_EQ(Count("Zone trigger-exit BallB"), 1);
+    }
+    EXPECT_EQ(Count("stay"), 0);
+    for (Ref<GameObject> g : {Ref<GameObject>(zone), ra, rb}) Object::Destroy(g.Get());  // null once destroyed
     Steps(1);
   }
 }
