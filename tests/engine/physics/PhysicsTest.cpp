@@ -66,6 +66,18 @@ class Reactor : public Component {
   }
 };
 
+/// Blows up on its first impact, pushing what it hit (a fruit bomb).
+class Bomb : public Component {
+ public:
+  void OnCollisionEnter(const Collision& c) override {
+    if (c.rigidbody && c.ContactCount() > 0) {
+      Vector3 away = c.GetContact(0).point - GetTransform().Position();
+      c.rigidbody->AddForce(Vector3(away.x, 0, away.z).Normalized() * 5.0f, ForceMode::Impulse);
+    }
+    Object::Destroy(&GetGameObject());
+  }
+};
+
 /// Turns its transform about the world vertical every fixed step (a kinematic sweeper).
 class Spinner : public Component {
  public:
@@ -297,6 +309,21 @@ TEST_F(PhysicsTest, CollisionEnterCarriesAContactPointOnTheSurface) {
   EXPECT_NEAR(floorLog->enterContacts[0].normal.y, -1.0f, 1e-3f);
   EXPECT_EQ(floorLog->enters[0].rigidbody, ball->GetComponent<Rigidbody>());
   EXPECT_GT(Count("Ball collision-stay Floor"), 10);
+}
+
+TEST_F(PhysicsTest, ABombDestroyedOnImpactLeavesCleanExits) {
+  GameObject* floor = Box("Floor", {0, 0, 0}, {20, 1, 20});
+  Record(floor);
+  GameObject* target = Box("Target", {0.8f, 1.0f, 0}, {1, 1, 1});
+  target->AddComponent<Rigidbody>();
+  Record(target);
+  GameObject* bomb = Ball("Bomb", {0, 3, 0}, 0.5f);
+  bomb->AddComponent<Bomb>();
+  Steps(60);
+  EXPECT_EQ(Count("Floor collision-enter Bomb") + Count("Target collision-enter Bomb"), 1);
+  EXPECT_EQ(Count("Floor collision-exit Bomb") + Count("Target collision-exit Bomb"), 1);
+  EXPECT_EQ(Count("stay Bomb"), 0);
+  EXPECT_GT(target->GetTransform().Position().x, 1.2f);  // thrown away from the blast
 }
 
 TEST_F(PhysicsTest, KinematicBarTurnedThroughItsTransformPushesADynamicBody) {
