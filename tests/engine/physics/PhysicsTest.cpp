@@ -2,6 +2,7 @@
 // trigger events recorded in a log; queries; the layer matrix.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,21 @@ TEST_F(PhysicsTest, ForceModesScaleByMassOrNot) {
     rb->AddForce({2, 0, 0}, c.mode);
     Steps(1);
     EXPECT_NEAR(rb->Velocity().x, c.expectedDv, 1e-4f);
+    Object::Destroy(go);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, DragDividesVelocityEachStep) {
+  for (float drag : {0.0f, 2.0f, 10.0f}) {
+    SCOPED_TRACE(drag);
+    GameObject* go = Ball("Probe", {0, 10, 0});
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetDrag(drag);
+    rb->SetVelocity({10, 0, 0});
+    Steps(5);
+    EXPECT_NEAR(rb->Velocity().x, 10.0f * std::pow(1.0f / (1.0f + drag * kStep), 5.0f), 1e-3f);
     Object::Destroy(go);
     Steps(1);
   }
