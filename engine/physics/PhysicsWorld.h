@@ -17,7 +17,8 @@
 // destroyed or deactivated, a collider disabled. This is deliberate, so that sensors
 // built on enter/exit never keep a stale flag. Exits caused by a collider leaving the
 // world are delivered at once (while the leaving collider is still alive), or queued
-// behind the current event when it happens inside a physics callback.
+// behind the current event when it happens inside a physics callback; a pair whose
+// enter was still queued then gets neither (an exit is never heard without its enter).
 //
 // Events go to the enabled components of the collider's object and, for a child
 // collider of a body, also to those of the body's object. Collision events need a
