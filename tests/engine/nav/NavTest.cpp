@@ -9,6 +9,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -80,6 +82,50 @@ TEST_F(NavTest, SamplePositionSnapsToTheFloorWithinItsDistance) {
   // Area mask 1 is the walkable area; a mask without it finds nothing.
   EXPECT_TRUE(NavMesh::SamplePosition({5, 1, 3}, 2.0f, 1, nullptr));
   EXPECT_FALSE(NavMesh::SamplePosition({5, 1, 3}, 2.0f, 2, nullptr));
+}
+
+TEST_F(NavTest, EveryColliderShapeCarvesOrCarriesTheMesh) {
+  GameObject* ground = GameObject::Create("Ground");
+  ground->SetLayer(Layers::Ground);
+  ground->GetTransform().SetLocalScale({2, 1, 2});
+  ASSERT_TRUE(ground->AddComponent<MeshCollider>()->SetMeshName("Plane"));  // 20 x 20 at y = 0
+  GameObject* pillar = GameObject::Create("Pillar");
+  pillar->SetLayer(Layers::Wall);
+  pillar->GetTransform().SetPosition({5, 1, 5});
+  pillar->AddComponent<CapsuleCollider>()->SetRadius(1.0f);
+  GameObject* rock = GameObject::Create("Rock");
+  rock->GetTransform().SetPosition({-5, 0.5f, -5});
+  rock->AddComponent<SphereCollider>()->SetRadius(1.0f);
+  GameObject* crate = Box("Crate", Layers::Obstacle, {5, 0.5f, -5}, {2, 1, 2});
+  crate->GetTransform().SetRotation(Quaternion::AngleAxis(45, Vector3::Up()));
+  Box("Step", Layers::Ground, {-5, 0.15f, 5}, {4, 0.3f, 4});  // low enough to climb
+  GameObject* mover = Box("Mover", Layers::Ground, {0, 0.5f, 0}, {3, 1, 3});
+  mover->AddComponent<Rigidbody>()->SetIsKinematic(true);  // bodies are never baked
+  ASSERT_TRUE(Eng().GetModule<NavMesh>().Bake());
+  struct Case {
+    const char* what;
+    Vector3 at;
+    float within;
+    bool found;
+    float y;
+  } cases[] = {
+      {"pillar centre", {5, 0, 5}, 1.0f, false, 0},
+      {"beside the pillar", {5, 0, 7.6f}, 0.3f, true, 0},
+      {"rock centre", {-5, 0, -5}, 1.0f, false, 0},
+      {"beside the rock", {-7.6f, 0, -5}, 0.3f, true, 0},
+      {"crate corner, turned onto the axis", {5, 0, -6.3f}, 0.3f, false, 0},
+      {"beside the crate", {5, 0, -7.5f}, 0.3f, true, 0},
+      {"on the step", {-5, 0.5f, 5}, 0.5f, true, 0.3f},
+      {"under the kinematic mover", {0, 0, 0}, 0.3f, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavMeshHit hit;
+    EXPECT_EQ(NavMesh::SamplePosition(c.at, c.within, NavMesh::AllAreas, &hit), c.found);
+    if (c.found) {
+      EXPECT_NEAR(hit.position.y, c.y, 0.12f);  // the surface sits up to two voxels (0.05 m) high
+    }
+  }
 }
 
 TEST_F(NavTest, AgentWalksRoundAWallToItsDestination) {
