@@ -11,6 +11,11 @@
 // resolved to engine colliders (compound children by the contact's child index), sorted
 // by a pair key of collider ids, and merged with the previous step's sorted list: no hash
 // maps and, once the vectors have grown, no allocation per step.
+//
+// Rejected: ghost objects with pair caches of their own for triggers (a second overlap
+// bookkeeping next to the manifolds Bullet keeps anyway), and Bullet's contact-added and
+// contact-destroyed callbacks for events (they fire inside the step, per point and not
+// per pair, and cannot see a pair lost to a collider leaving the world).
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletCollisionCommon.h>
