@@ -16,6 +16,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
 
@@ -73,6 +74,10 @@ int Run(const Options& o) {
   }
 
   engine::Engine eng;
+  // The container reads every stored key and both catalogues now, so that a broken
+  // catalogue stops the run here with its file, line and column instead of mid-game.
+  Quillmarch::GameProj::Interface();
+
   std::unique_ptr<engine::FrontEnd> frontEnd;
   if (!o.headless) {
     frontEnd = engine::FrontEnd::CreateWindow();
