@@ -4,6 +4,8 @@
 //                                (colour, gloss, stripes or texture) on the bean shape;
 //   Sprite/scene_00..02.png      the match-making previews of three levels.
 // Usage: previews ASSET_ROOT   (tools/previews/make-previews builds and runs it)
+// Materials are read with the engine's own material loader, so a preview shows what the
+// game will load; pictures are read and written through the engine's texture loader.
 //
 // Everything is drawn at twice the output size and box-filtered down, which gives soft
 // edges without an anti-aliasing rasteriser.
@@ -19,12 +21,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "engine/io/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextureLoader.h"
 
 namespace fs = std::filesystem;
 
@@ -114,7 +113,7 @@ class Canvas {
         o[3] = static_cast<unsigned char>(std::lround(a / n * 255));
       }
     fs::create_directories(file.parent_path());
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, out.data(), w * 4)) throw std::runtime_error("cannot write " + file.string());
+    if (!engine::TextureLoader::WritePng(file, w, h, out.data())) throw std::runtime_error("cannot write " + file.string());
     std::printf("wrote %s\n", file.string().c_str());
   }
 
@@ -158,29 +157,9 @@ void RainbowTexture(const fs::path& file) {
 
 // ------------------------------------------------------------------ skin previews
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  Rgba At(float u, float v) const {
-    u -= std::floor(u), v -= std::floor(v);
-    const int x = std::min(w - 1, static_cast<int>(u * static_cast<float>(w)));
-    const int y = std::min(h - 1, static_cast<int>(v * static_cast<float>(h)));
-    const unsigned char* p = &px[static_cast<size_t>((y * w + x) * 4)];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
-  }
-};
+Rgba FromColor(const engine::Color& c) { return {c.r, c.g, c.b, 1.0f}; }
 
-Picture LoadPicture(const fs::path& file) {
-  Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
-  if (!data) throw std::runtime_error("cannot read picture " + file.string());
-  p.px.assign(data, data + p.w * p.h * 4);
-  stbi_image_free(data);
-  return p;
-}
-
-// What a skin material says about the surface, in the render branch's material format.
+// What a skin material says about the surface.
 struct Surface {
   Rgba color{1, 1, 1, 1};
   float gloss = 0.35f;
@@ -188,39 +167,38 @@ struct Surface {
   Rgba stripeColor{1, 1, 1, 1};
   float stripeWidth = 0.5f;
   float dirX = 1, dirY = 1;
-  bool textured = false;
-  Picture texture;
+  engine::TexturePtr texture;
+
+  // Repeating lookup, u and v in texture widths.
+  Rgba Sample(float u, float v) const {
+    u -= std::floor(u), v -= std::floor(v);
+    const int x = std::min(texture->width - 1, static_cast<int>(u * static_cast<float>(texture->width)));
+    const int y = std::min(texture->height - 1, static_cast<int>(v * static_cast<float>(texture->height)));
+    const uint8_t* p = &texture->rgba[static_cast<size_t>((y * texture->width + x) * 4)];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+  }
 };
 
-Surface ReadSurface(const fs::path& root, const std::string& material) {
-  const fs::path file = root / "ModelSkinMat" / (material + ".json");
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("material not found: " + file.string());
-  const auto j = nlohmann::json::parse(in);
+Surface ReadSurface(const std::string& material) {
+  auto m = engine::Material::Load("ModelSkinMat/" + material);
+  if (!m) throw std::runtime_error("material ModelSkinMat/" + material + " cannot be loaded");
   Surface s;
-  s.color = Hex(j.value("color", std::string("#ffffff")));
-  s.gloss = j.value("gloss", 0.35f);
-  if (j.contains("stripes")) {
-    const auto& st = j["stripes"];
-    s.stripes = true;
-    s.stripeColor = Hex(st.value("color", std::string("#ffffff")));
-    s.stripeWidth = st.value("width", 0.5f);
-    if (st.contains("direction")) s.dirX = st["direction"][0].get<float>(), s.dirY = st["direction"][1].get<float>();
-    const float len = std::hypot(s.dirX, s.dirY);
-    s.dirX /= len, s.dirY /= len;
-  }
-  if (j.contains("texture")) {
-    s.textured = true;
-    s.texture = LoadPicture(root / (j["texture"].get<std::string>() + ".png"));
-  }
+  s.color = FromColor(m->color);
+  s.gloss = m->gloss;
+  s.stripes = m->stripes;
+  s.stripeColor = FromColor(m->stripeColor);
+  s.stripeWidth = m->stripeWidth;
+  const float len = std::hypot(m->stripeDirection.x, m->stripeDirection.y);
+  if (len > 1e-6f) s.dirX = m->stripeDirection.x / len, s.dirY = m->stripeDirection.y / len;
+  s.texture = m->texture;
   return s;
 }
 
 // The bean's surface colour at a point, with the light from the upper left.
 Rgba ShadeBean(const Surface& s, float px, float py, float nx, float ny, float metreX, float metreY) {
   Rgba base = s.color;
-  if (s.textured) {
-    Rgba t = s.texture.At(metreX * 1.2f, metreY * 1.2f);
+  if (s.texture) {
+    Rgba t = s.Sample(metreX * 1.2f, metreY * 1.2f);
     base = {t.r * s.color.r, t.g * s.color.g, t.b * s.color.b, 1};
   }
   if (s.stripes) {
@@ -240,8 +218,8 @@ Rgba ShadeBean(const Surface& s, float px, float py, float nx, float ny, float m
   return Add(lit, spec * 0.9f);
 }
 
-void BeanPreview(const fs::path& root, const std::string& material, const fs::path& out) {
-  const Surface s = ReadSurface(root, material);
+void BeanPreview(const std::string& material, const fs::path& out) {
+  const Surface s = ReadSurface(material);
   Canvas c(256, 256, 3);
   c.Ellipse(128, 128, 118, 118, Hex("#fff4d6", 0.9f));      // soft badge behind the bean
   c.Ellipse(128, 232, 70, 12, Rgba{0.2f, 0.2f, 0.3f, 0.25f});  // shadow
@@ -397,6 +375,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
+  engine::Resources::SetRoot(root);
   try {
     const fs::path tex = root / "ModelSkinMat" / "Textures";
     DotsTexture(tex / "Dots_Mint.png", Hex("#5fe0c0"), Hex("#ffffff"), false);
@@ -412,7 +391,7 @@ int main(int argc, char** argv) {
       return static_cast<size_t>(it - header.begin());
     };
     const size_t res = col("ResName"), icon = col("IconName");
-    for (size_t i = 1; i < rows.size(); ++i) BeanPreview(root, rows[i].at(res), root / "ModelPreview" / (rows[i].at(icon) + ".png"));
+    for (size_t i = 1; i < rows.size(); ++i) BeanPreview(rows[i].at(res), root / "ModelPreview" / (rows[i].at(icon) + ".png"));
 
     RacePreview(root / "Sprite" / "scene_00.png");
     HexoPreview(root / "Sprite" / "scene_01.png");
