@@ -6,8 +6,8 @@
 namespace Quillmarch::UI {
 
 void BasePanel::Awake() {
-  m_canvasGroup = GetComponent<PanelGroup>();
-  if (!m_canvasGroup) m_canvasGroup = GetGameObject().AddComponent<PanelGroup>();
+  m_canvasGroup = GetComponent<engine::CanvasGroup>();
+  if (!m_canvasGroup) m_canvasGroup = GetGameObject().AddComponent<engine::CanvasGroup>();
   Init();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/core/GameProj.h"
-#include "game/ui/PanelGroup.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace Quillmarch::UI {
 
@@ -45,7 +45,7 @@ class BasePanel : public engine::Component {
   engine::Routine FadeIn(Callback callback);
   engine::Routine FadeOut(Callback callback);
 
-  engine::Ref<PanelGroup> m_canvasGroup;
+  engine::Ref<engine::CanvasGroup> m_canvasGroup;
   float m_AlphaSpeed = 10.0f;
 
  private:
