@@ -13,35 +13,20 @@
 #include "game/core/GameProj.h"
 #include "game/core/PlayAudioCommand.h"
 #include "game/core/RealAssets.h"
+#include "game/core/TestWav.h"
 #include "support/GameFixture.h"
 
 using namespace Quillmarch;
 
 namespace {
 
-// A silent mono PCM clip of `seconds`.
-std::string Wav(float seconds) {
-  const uint32_t rate = 8000, samples = static_cast<uint32_t>(seconds * static_cast<float>(rate));
-  std::string w;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-  w += "RIFF";
-  u32(36 + samples * 2);
-  w += "WAVEfmt ";
-  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-  w += "data";
-  u32(samples * 2);
-  w.append(samples * 2, '\0');
-  return w;
-}
-
 class AudioTest : public qmtest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
     qmtest::CopyRealAssets({"GameConfig", "Controller"}, [&](auto& p, auto& t) { WriteAsset(p, t); });
-    WriteAsset("Audio/character_jump.wav", Wav(0.5f));
-    WriteAsset("Audio/music_gameplay.wav", Wav(2.0f));
+    WriteAsset("Audio/character_jump.wav", qmtest::Wav(0.5f));
+    WriteAsset("Audio/music_gameplay.wav", qmtest::Wav(2.0f));
     WriteAsset("Scenes/Placed.json",
                R"({"objects":[{"template":"Controller/AudioController","name":"PlacedAudio"}]})");
   }
