@@ -6,7 +6,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/core/GameCommands.h"
+#include "engine/ui/Image.h"
 #include "game/ui/MatchPanelItem.h"
+#include "game/ui/WidgetLookup.h"
 
 namespace Quillmarch::UI {
 
@@ -17,6 +19,7 @@ std::string MatchPanel::SpritePath(int index) { return fmt::format("Sprite/scene
 void MatchPanel::Reflect(engine::FieldVisitor& v) { v("scrollSpeed", scrollSpeed); }
 
 void MatchPanel::Init() {
+  m_PreviewImage = WidgetLookup::Ensure<engine::Image>(*this, "PriviewImage/Image");
   StartCoroutine(AutoScroll());
   StartCoroutine(AutoUpdatePreviewImage());
 }
@@ -56,6 +59,13 @@ engine::Routine MatchPanel::AutoUpdatePreviewImage() {
   }
 }
 
-void MatchPanel::SetPreview(const std::string& sprite) { m_PreviewSprite = sprite; }
+void MatchPanel::SetPreview(const std::string& sprite) {
+  if (m_PreviewImage) m_PreviewImage->SetSprite(sprite);
+}
+
+const std::string& MatchPanel::PreviewSprite() const {
+  static const std::string none;
+  return m_PreviewImage ? m_PreviewImage->Sprite() : none;
+}
 
 }  // namespace Quillmarch::UI

@@ -8,6 +8,10 @@
 #include "engine/scene/Ref.h"
 #include "game/ui/BasePanel.h"
 
+namespace engine {
+class Image;
+}
+
 namespace Quillmarch::UI {
 
 class MatchPanel final : public BasePanel {
@@ -30,7 +34,7 @@ class MatchPanel final : public BasePanel {
   void ProvideData(engine::GameObject& cell, int idx);
 
   /// The picture the preview shows now (resource path).
-  const std::string& PreviewSprite() const { return m_PreviewSprite; }
+  const std::string& PreviewSprite() const;
   size_t PoolSize() const { return pool.size(); }
 
  private:
@@ -38,7 +42,7 @@ class MatchPanel final : public BasePanel {
   engine::Routine AutoUpdatePreviewImage();
   void SetPreview(const std::string& sprite);
 
-  std::string m_PreviewSprite;
+  engine::Ref<engine::Image> m_PreviewImage;
   std::stack<engine::Ref<engine::GameObject>> pool;
 };
 

@@ -3,6 +3,11 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Image;
+}
 
 class MatchPanelItem final : public engine::Component {
  public:
@@ -12,8 +17,8 @@ class MatchPanelItem final : public engine::Component {
   void ScrollCellIndex(int idx);
 
   /// The picture the thumbnail shows now (resource path), empty when none.
-  const std::string& Sprite() const { return m_Sprite; }
+  const std::string& Sprite() const;
 
  private:
-  std::string m_Sprite;
+  engine::Ref<engine::Image> m_Background;
 };
