@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "engine/input/Input.h"
+#include "engine/io/LogCapture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
