@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/core/GameCommands.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"  // before the list: its header needs the complete type
+#include "engine/ui/LoopScrollRect.h"
+#include "game/core/GameCommands.h"
 #include "game/ui/MatchPanelItem.h"
 #include "game/ui/WidgetLookup.h"
 
@@ -19,7 +22,14 @@ std::string MatchPanel::SpritePath(int index) { return fmt::format("Sprite/scene
 void MatchPanel::Reflect(engine::FieldVisitor& v) { v("scrollSpeed", scrollSpeed); }
 
 void MatchPanel::Init() {
+  m_ScrollView = WidgetLookup::Ensure<engine::LoopScrollRect>(*this, "ScrollRect");
   m_PreviewImage = WidgetLookup::Ensure<engine::Image>(*this, "PriviewImage/Image");
+  m_ScrollItem = kCellTemplate;
+  if (m_ScrollView) {
+    m_ScrollView->SetPrefabSource(this);
+    m_ScrollView->SetDataSource(this);
+    m_ScrollView->RefillCells(0, 0.0f);
+  }
   StartCoroutine(AutoScroll());
   StartCoroutine(AutoUpdatePreviewImage());
 }
@@ -32,22 +42,31 @@ engine::GameObject* MatchPanel::GetObject(int) {
     cell->SetActive(true);
     return cell;
   }
-  return engine::Instantiate("UI/MatchPanelItem");
+  try {
+    return engine::Instantiate(m_ScrollItem);
+  } catch (const engine::SceneFileError& e) {
+    engine::Log::Warning(std::string("MatchPanel: no thumbnail cell (") + e.what() + ")");
+    return nullptr;
+  }
 }
 
-void MatchPanel::ReturnObject(engine::GameObject& cell) {
-  cell.SetActive(false);
-  cell.GetTransform().SetParent(&GetTransform(), false);
-  pool.push(&cell);
+void MatchPanel::ReturnObject(engine::Transform& cell) {
+  // The game's cell has nothing to do when it is returned; a cell type that has would
+  // hear it here (ScrollCellReturn).
+  engine::GameObject& go = cell.GetGameObject();
+  go.SetActive(false);
+  cell.SetParent(&GetTransform(), false);
+  pool.push(&go);
 }
 
-void MatchPanel::ProvideData(engine::GameObject& cell, int idx) {
-  for (auto* item : cell.GetComponents<MatchPanelItem>()) item->ScrollCellIndex(idx);
+void MatchPanel::ProvideData(engine::Transform& cell, int idx) {
+  for (auto* item : cell.GetGameObject().GetComponents<MatchPanelItem>()) item->ScrollCellIndex(idx);
 }
 
 engine::Routine MatchPanel::AutoScroll() {
-  SendCommand(ResumeGameCommand{});
+  SendCommand(ResumeGameCommand{});  // the level being left may have stopped the clock
   co_await engine::WaitForSecondsRealtime(1.0f);
+  if (m_ScrollView) m_ScrollView->ScrollToCell(kFarCell, scrollSpeed);
 }
 
 engine::Routine MatchPanel::AutoUpdatePreviewImage() {

@@ -3,6 +3,8 @@
 
 #include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/LoopScrollRect.h"
 #include "game/core/GameCommands.h"
 #include "game/core/GameProj.h"
 #include "game/ui/GameUI.h"
@@ -28,7 +30,7 @@ TEST_F(MatchPanelTest, CellsShowTheThumbnailOfTheirIndexModuloThree) {
   };
   for (auto& [idx, sprite] : cases) {
     engine::GameObject* cell = panel.GetObject(idx);
-    panel.ProvideData(*cell, idx);
+    panel.ProvideData(cell->GetTransform(), idx);
     EXPECT_EQ(cell->GetComponent<MatchPanelItem>()->Sprite(), sprite) << idx;
   }
 }
@@ -37,15 +39,16 @@ TEST_F(MatchPanelTest, ReturnedCellIsParkedAndHandedOutNext) {
   MatchPanel& panel = Show();
   engine::GameObject* a = panel.GetObject(0);
   engine::GameObject* b = panel.GetObject(1);
-  panel.ReturnObject(*a);
-  panel.ReturnObject(*b);
+  const size_t parked = panel.PoolSize();  // the strip's own cells are out on the list
+  panel.ReturnObject(a->GetTransform());
+  panel.ReturnObject(b->GetTransform());
   EXPECT_FALSE(b->ActiveSelf());
   EXPECT_EQ(b->Parent(), &panel.GetGameObject());
-  EXPECT_EQ(panel.PoolSize(), 2u);
+  EXPECT_EQ(panel.PoolSize(), parked + 2);
   EXPECT_EQ(panel.GetObject(7), b);  // last in, first out
   EXPECT_TRUE(b->ActiveSelf());
   EXPECT_EQ(panel.GetObject(8), a);
-  EXPECT_EQ(panel.PoolSize(), 0u);
+  EXPECT_EQ(panel.PoolSize(), parked);
 }
 
 TEST_F(MatchPanelTest, OpeningResumesTheClockAndThePreviewCyclesEveryTwoSeconds) {
@@ -61,6 +64,33 @@ TEST_F(MatchPanelTest, OpeningResumesTheClockAndThePreviewCyclesEveryTwoSeconds)
     t = time;
     EXPECT_EQ(panel.PreviewSprite(), sprite) << time;
   }
+}
+
+TEST_F(MatchPanelTest, StripFillsAtOnceAndScrollsOnAfterOneSecondOfRealTime) {
+  MatchPanel& panel = Show();
+  engine::LoopScrollRect* strip = panel.ScrollView();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_GT(strip->CellCount(), 0);
+  EXPECT_EQ(strip->FirstItem(), 0);
+  GameProj::Interface().SendCommand(PauseGameCommand{});  // the strip runs on real time
+  Step(55);
+  EXPECT_EQ(strip->ScrollOffset(), 0.0f);
+  EXPECT_FALSE(strip->IsScrollingToCell());
+  Step(10);
+  EXPECT_TRUE(strip->IsScrollingToCell());
+  Step(600);  // ten seconds at 50 units a second: the first cells have left the view
+  EXPECT_GT(strip->FirstItem(), 0);
+  EXPECT_GT(panel.PoolSize(), 0u);
+  // Every cell on the strip shows the thumbnail of its own item.
+  engine::RectTransform* content = strip->Content();
+  int shown = 0;
+  for (int i = 0; i < content->GetTransform().ChildCount(); ++i) {
+    auto* cell = content->GetTransform().GetChild(i)->GetGameObject().GetComponent<MatchPanelItem>();
+    if (!cell || !cell->GetGameObject().ActiveSelf()) continue;
+    EXPECT_EQ(cell->Sprite(), MatchPanel::SpritePath((strip->FirstItem() + shown) % 3));
+    ++shown;
+  }
+  EXPECT_EQ(shown, strip->CellCount());
 }
 
 }  // namespace
