@@ -14,6 +14,7 @@
 #include "game/flow/FailGameCommand.h"
 #include "game/flow/FinishGameCommand.h"
 #include "game/flow/GamePlaySystem.h"
+#include "game/flow/SceneController.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/MatchPanel.h"
 #include "support/GameFixture.h"
@@ -217,6 +218,19 @@ TEST_F(MatchFlowTest, AMatchRunsFromTheMenuToTheSummaryAndAgain) {
   Step(2);
   EXPECT_EQ(Active(), "Race");
   EXPECT_EQ(Play().CurrentGame(), Row("Race"));
+}
+
+TEST_F(MatchFlowTest, LoadWithoutAWaitShowsNoPanelAndRunsItsCallbackOnceLoaded) {
+  std::vector<std::string> seenIn;
+  SceneController::Instance().Load("Summary", 0.0f, [&] { seenIn.push_back(Active()); });
+  EXPECT_EQ(engine::FindObjectOfType<UI::MatchPanel>(), nullptr);
+  Step(1);
+  EXPECT_EQ(Active(), "MainMenu");
+  Step(1);
+  EXPECT_EQ(Active(), "Summary");
+  EXPECT_EQ(seenIn, std::vector<std::string>{"Summary"});
+  Step(5);
+  EXPECT_EQ(seenIn.size(), 1u);
 }
 
 TEST_F(MatchFlowTest, QuitGoesHomeAndKeepsTheQueue) {
