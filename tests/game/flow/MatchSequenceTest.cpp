@@ -228,6 +228,7 @@ TEST_F(MatchFlowTest, LoadWithoutAWaitShowsNoPanelAndRunsItsCallbackOnceLoaded) 
   EXPECT_EQ(Active(), "MainMenu");
   Step(1);
   EXPECT_EQ(Active(), "Summary");
+  Step(1);  // the routine sees the finished load in the next frame
   EXPECT_EQ(seenIn, std::vector<std::string>{"Summary"});
   Step(5);
   EXPECT_EQ(seenIn.size(), 1u);
