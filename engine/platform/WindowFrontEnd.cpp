@@ -1,6 +1,8 @@
 #include "engine/platform/WindowFrontEnd.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +70,30 @@ bool MapButton(uint8_t b, GamepadButton& out) {
   }
 }
 
+// The GL driver (Mesa's llvmpipe in CI) keeps a few allocations until the process ends
+// and is unloaded when SDL shuts video down, which leaves leak reports without symbols.
+// Keep the driver's libraries mapped so reports name them, and tell the leak checker
+// they are not ours.
+void PinGraphicsLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* n = info->dlpi_name;
+        if (n && *n && (std::strstr(n, "dri") || std::strstr(n, "gallium") || std::strstr(n, "LLVM") || std::strstr(n, "mesa") ||
+                        std::strstr(n, "EGL") || std::strstr(n, "libGL") || std::strstr(n, "glapi")))
+          dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
+         "leak:libdrm\nleak:libEGL.so\nleak:libGL.so\n";
+}
+#endif
 
 struct WindowFrontEnd::Impl {
   SDL_Window* window = nullptr;
@@ -153,6 +178,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
     return false;
   }
   SDL_GL_MakeCurrent(m.window, m.context);
+  PinGraphicsLibraries();
   // Vsync would cap the measured frame and means nothing without a screen.
   SDL_GL_SetSwapInterval(options.vsync && !options.stats && !m.offscreen ? 1 : 0);
 
