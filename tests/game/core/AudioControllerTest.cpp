@@ -20,7 +20,7 @@ using namespace Quillmarch;
 
 namespace {
 
-class AudioTest : public qmtest::GameTest {
+class AudioControllerTest : public qmtest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -35,7 +35,7 @@ class AudioTest : public qmtest::GameTest {
   void Se() { GameProj::Interface().SendCommand(PlayAudioCommand("character_jump", AudioType::Se)); }
 };
 
-TEST_F(AudioTest, ControllerComesFromTheTemplateOrTheScene) {
+TEST_F(AudioControllerTest, ControllerComesFromTheTemplateOrTheScene) {
   AudioController* made = AudioController::Instance();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetGameObject().Name(), "AudioController");
@@ -51,7 +51,7 @@ TEST_F(AudioTest, ControllerComesFromTheTemplateOrTheScene) {
   EXPECT_EQ(engine::FindObjectsOfType<AudioController>().size(), 1u);
 }
 
-TEST_F(AudioTest, EffectsOverlapOnPooledSourcesThatAreReusedOnceFree) {
+TEST_F(AudioControllerTest, EffectsOverlapOnPooledSourcesThatAreReusedOnceFree) {
   Se();
   Se();
   Se();
@@ -67,7 +67,7 @@ TEST_F(AudioTest, EffectsOverlapOnPooledSourcesThatAreReusedOnceFree) {
   EXPECT_EQ(pool[0]->Clip()->Name(), "Audio/character_jump");
 }
 
-TEST_F(AudioTest, EffectSwitchReachesEverySourceIncludingOnesMadeWhileOff) {
+TEST_F(AudioControllerTest, EffectSwitchReachesEverySourceIncludingOnesMadeWhileOff) {
   Se();
   Config().seVolume.SetValue(0.0f);
   EXPECT_EQ(Audio().seAS->Volume(), 0.0f);
@@ -79,7 +79,7 @@ TEST_F(AudioTest, EffectSwitchReachesEverySourceIncludingOnesMadeWhileOff) {
   for (auto& s : Audio().seAudioSourcePool) EXPECT_EQ(s->Volume(), 1.0f);
 }
 
-TEST_F(AudioTest, MusicSwitchCountsOnlyZeroAsOffAndMusicRestarts) {
+TEST_F(AudioControllerTest, MusicSwitchCountsOnlyZeroAsOffAndMusicRestarts) {
   Config().bgmVolume.SetValue(0.5f);
   EXPECT_EQ(Audio().bgmAS->Volume(), 1.0f);
   EXPECT_EQ(Store().GetFloat("bgmVolume"), 0.5f);
@@ -97,7 +97,7 @@ TEST_F(AudioTest, MusicSwitchCountsOnlyZeroAsOffAndMusicRestarts) {
   EXPECT_TRUE(Audio().seAudioSourcePool.empty());
 }
 
-TEST_F(AudioTest, SwitchedOffAtStartTheNewControllerIsSilentFromItsFirstSound) {
+TEST_F(AudioControllerTest, SwitchedOffAtStartTheNewControllerIsSilentFromItsFirstSound) {
   Store().SetFloat("seVolume", 0.0f);
   Store().SetFloat("bgmVolume", 0.0f);
   Se();
@@ -105,7 +105,7 @@ TEST_F(AudioTest, SwitchedOffAtStartTheNewControllerIsSilentFromItsFirstSound) {
   EXPECT_EQ(Audio().seAudioSourcePool[0]->Volume(), 0.0f);
 }
 
-TEST_F(AudioTest, MissingClipOrTemplateIsAWarningNeverACrash) {
+TEST_F(AudioControllerTest, MissingClipOrTemplateIsAWarningNeverACrash) {
   engine::LogCapture cap;
   GameProj::Interface().SendCommand(PlayAudioCommand("no_such_sound", AudioType::Se));
   EXPECT_TRUE(cap.Contains("[warning] sound \"Audio/no_such_sound\" not found"));

@@ -22,7 +22,7 @@
 
 namespace {
 
-class WidgetTest : public qmtest::GameTest {
+class GameWidgetTest : public qmtest::GameTest {
  protected:
   engine::Text* Label(const std::string& key) {
     auto* go = engine::GameObject::Create("Label");
@@ -32,7 +32,7 @@ class WidgetTest : public qmtest::GameTest {
   }
 };
 
-TEST_F(WidgetTest, LabelsFollowTheLanguageWithinAFrame) {
+TEST_F(GameWidgetTest, LabelsFollowTheLanguageWithinAFrame) {
   engine::Text* off = Label("off");
   engine::Text* missing = Label("no_such_key");
   missing->SetText("placeholder");
@@ -47,7 +47,7 @@ TEST_F(WidgetTest, LabelsFollowTheLanguageWithinAFrame) {
   EXPECT_EQ(off->GetText(), "Off");
 }
 
-TEST_F(WidgetTest, PictureOfTheStoredLanguageShowsFromTheFirstFrame) {
+TEST_F(GameWidgetTest, PictureOfTheStoredLanguageShowsFromTheFirstFrame) {
   Store().SetString("lang", "en");
   auto* go = engine::GameObject::Create("Logo");
   go->SetActive(false);
@@ -69,7 +69,7 @@ TEST_F(WidgetTest, PictureOfTheStoredLanguageShowsFromTheFirstFrame) {
   EXPECT_EQ(loc->key, "fr");
 }
 
-TEST_F(WidgetTest, ClickingAButtonWithASoundPlaysTheClickEffect) {
+TEST_F(GameWidgetTest, ClickingAButtonWithASoundPlaysTheClickEffect) {
   qmtest::CopyRealAssets({"GameConfig", "Controller"}, [&](auto& p, auto& t) { WriteAsset(p, t); });
   WriteAsset("Audio/button_click.wav", qmtest::Wav(0.2f));
   auto* go = engine::GameObject::Create("Button");
@@ -84,7 +84,7 @@ TEST_F(WidgetTest, ClickingAButtonWithASoundPlaysTheClickEffect) {
   EXPECT_EQ(audio->seAudioSourcePool[0]->Clip()->Name(), "Audio/button_click");
 }
 
-TEST_F(WidgetTest, SuperButtonReportsPressAndReleaseOfAFinger) {
+TEST_F(GameWidgetTest, SuperButtonReportsPressAndReleaseOfAFinger) {
   auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
   auto* rt = engine::RectTransform::Create("Jump", &canvas->GetTransform());
   rt->SetAnchors({0, 0}, {0, 0});
