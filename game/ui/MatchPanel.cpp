@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"  // before the list: its header needs the complete type
 #include "engine/ui/LoopScrollRect.h"
 #include "game/core/GameCommands.h"
-#include "game/ui/MatchPanelItem.h"
+#include "game/ui/IScrollCell.h"
 #include "game/ui/WidgetLookup.h"
 
 namespace Quillmarch::UI {
@@ -51,16 +51,15 @@ engine::GameObject* MatchPanel::GetObject(int) {
 }
 
 void MatchPanel::ReturnObject(engine::Transform& cell) {
-  // The game's cell has nothing to do when it is returned; a cell type that has would
-  // hear it here (ScrollCellReturn).
   engine::GameObject& go = cell.GetGameObject();
+  for (auto* part : go.GetComponents<IScrollCell>()) part->ScrollCellReturn();
   go.SetActive(false);
   cell.SetParent(&GetTransform(), false);
   pool.push(&go);
 }
 
 void MatchPanel::ProvideData(engine::Transform& cell, int idx) {
-  for (auto* item : cell.GetGameObject().GetComponents<MatchPanelItem>()) item->ScrollCellIndex(idx);
+  for (auto* part : cell.GetGameObject().GetComponents<IScrollCell>()) part->ScrollCellIndex(idx);
 }
 
 engine::Routine MatchPanel::AutoScroll() {

@@ -8,6 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/io/LogCapture.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/AddStarCommand.h"
 #include "game/core/CatalogueError.h"
@@ -111,8 +113,13 @@ TEST_F(ProgressTest, SkinCatalogueHoldsTwelveSkinsWithTheirMaterialsAndPreviews)
     } else if (m.uuid != "10000001") {
       EXPECT_TRUE(m.price >= 100 && m.price <= 1200);
     }
-    EXPECT_TRUE(engine::Resources::Exists("ModelSkinMat/" + m.modelName, {".json"}));
-    EXPECT_TRUE(engine::Resources::Exists("ModelPreview/" + m.iconName, {".png"}));
+    engine::LogCapture cap;
+    // Read by the engine's own loaders, as the character and the store will read them.
+    EXPECT_NE(engine::Material::Load("ModelSkinMat/" + m.modelName), nullptr);
+    auto preview = engine::TextureLoader::Load("ModelPreview/" + m.iconName);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->width, 256);
+    EXPECT_EQ(cap.Count("[warning]"), 0) << (cap.Lines().empty() ? "" : cap.Lines().front());
   }
   EXPECT_EQ(ids.size(), 12u);
   EXPECT_EQ(videoSkins, 2);

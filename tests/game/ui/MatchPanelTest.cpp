@@ -1,6 +1,7 @@
 // The match-making screen: thumbnail cells, their pool, the clock and the preview cycle.
 #include <gtest/gtest.h>
 
+#include "engine/io/LogCapture.h"
 #include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -67,6 +68,7 @@ TEST_F(MatchPanelTest, OpeningResumesTheClockAndThePreviewCyclesEveryTwoSeconds)
 }
 
 TEST_F(MatchPanelTest, StripFillsAtOnceAndScrollsOnAfterOneSecondOfRealTime) {
+  engine::LogCapture cap;
   MatchPanel& panel = Show();
   engine::LoopScrollRect* strip = panel.ScrollView();
   ASSERT_NE(strip, nullptr);
@@ -91,6 +93,7 @@ TEST_F(MatchPanelTest, StripFillsAtOnceAndScrollsOnAfterOneSecondOfRealTime) {
     ++shown;
   }
   EXPECT_EQ(shown, strip->CellCount());
+  EXPECT_EQ(cap.Count("[warning]"), 0) << (cap.Count("[warning]") ? cap.Lines().front() : "");  // templates, refs and pictures all found
 }
 
 }  // namespace
