@@ -308,26 +308,30 @@ void HexoPreview(const fs::path& out) {
   Canvas c(480, 270);
   Sky(c, w, h, Hex("#ffc6a8"), Hex("#b9a8ff"));
   const std::array<const char*, 4> tiles = {"#ffd23f", "#ff8fc8", "#5fe0c0", "#3d8bff"};
+  // Flat-topped hexagons tile with columns 1.5 r apart, odd columns half a row down;
+  // the floors are seen from above at a slant, so heights are squashed.
+  const float r = 21.0f, squash = 0.45f, rowStep = 1.732f * r * squash;
   for (int floor = 2; floor >= 0; --floor) {
-    const float baseY = 80.0f + 70.0f * static_cast<float>(floor);
+    const float baseY = 62.0f + 72.0f * static_cast<float>(floor);
     for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 9; ++col) {
-        if ((floor * 7 + row * 3 + col) % 11 == 5) continue;  // a tile that already fell
-        const float cx = 60.0f + 45.0f * static_cast<float>(col) + (row % 2 ? 22.0f : 0.0f);
-        const float cy = baseY + 14.0f * static_cast<float>(row);
-        std::vector<std::array<float, 2>> hex, side;
+      for (int col = 0; col < 12; ++col) {
+        if ((floor * 7 + row * 5 + col * 3) % 13 == 4) continue;  // a tile that already fell
+        const float cx = 68.0f + 1.5f * r * static_cast<float>(col);
+        const float cy = baseY + rowStep * static_cast<float>(row) + (col % 2 ? rowStep * 0.5f : 0.0f);
+        std::vector<std::array<float, 2>> hex;
         for (int k = 0; k < 6; ++k) {
           const float a = 3.14159265f / 3.0f * static_cast<float>(k);
-          hex.push_back({cx + 22 * std::cos(a), cy + 9 * std::sin(a)});
+          hex.push_back({cx + (r - 1.5f) * std::cos(a), cy + (r - 1.5f) * squash * std::sin(a)});
         }
-        c.Polygon({{cx - 22, cy}, {cx + 22, cy}, {cx + 22, cy + 8}, {cx - 22, cy + 8}}, Rgba{0.25f, 0.2f, 0.4f, 0.5f});
-        const Rgba top = Hex(tiles[static_cast<size_t>(floor + row + col) % tiles.size()]);
-        c.Polygon(hex, top);
+        std::vector<std::array<float, 2>> side = hex;
+        for (auto& p : side) p[1] += 7.0f;  // the tile's thickness
+        c.Polygon(side, Rgba{0.3f, 0.22f, 0.45f, 0.55f});
+        c.Polygon(hex, Hex(tiles[static_cast<size_t>(floor + row * 2 + col) % tiles.size()]));
       }
   }
-  Bean(c, 200, 80, 16, Hex("#3d8bff"));
-  Bean(c, 300, 150, 14, Hex("#ff4d5e"));
-  Bean(c, 130, 220, 14, Hex("#ffd23f"));
+  Bean(c, 200, 60, 15, Hex("#3d8bff"));
+  Bean(c, 300, 132, 14, Hex("#ff4d5e"));
+  Bean(c, 140, 206, 14, Hex("#ffd23f"));
   c.WritePng(out);
 }
 
