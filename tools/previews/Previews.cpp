@@ -195,7 +195,7 @@ Surface ReadSurface(const std::string& material) {
 }
 
 // The bean's surface colour at a point, with the light from the upper left.
-Rgba ShadeBean(const Surface& s, float px, float py, float nx, float ny, float metreX, float metreY) {
+Rgba ShadeBean(const Surface& s, float nx, float ny, float metreX, float metreY) {
   Rgba base = s.color;
   if (s.texture) {
     Rgba t = s.Sample(metreX * 1.2f, metreY * 1.2f);
@@ -213,9 +213,8 @@ Rgba ShadeBean(const Surface& s, float px, float py, float nx, float ny, float m
   // Blinn highlight; shinier skins get a tighter, brighter spot.
   const float hx = lx, hy = ly, hz = lz + 1;
   const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 8 + 60 * s.gloss) * s.gloss;
-  (void)px, (void)py;
-  return Add(lit, spec * 0.9f);
+  const float highlight = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 8 + 60 * s.gloss) * s.gloss;
+  return Add(lit, highlight * 0.9f);
 }
 
 void BeanPreview(const std::string& material, const fs::path& out) {
@@ -228,7 +227,7 @@ void BeanPreview(const std::string& material, const fs::path& out) {
     c.Paint(cx - rx, cy - ry, cx + rx, cy + ry, [&](float x, float y, Rgba& o) {
       const float nx = (x - cx) / rx, ny = (y - cy) / ry;
       if (nx * nx + ny * ny > 1) return false;
-      o = ShadeBean(s, x, y, nx, ny, (x - 128) / pxPerMetre, (y - 40) / pxPerMetre);
+      o = ShadeBean(s, nx, ny, (x - 128) / pxPerMetre, (y - 40) / pxPerMetre);
       return true;
     });
   };
@@ -243,7 +242,7 @@ void BeanPreview(const std::string& material, const fs::path& out) {
     c.Ellipse(ex + 6, 124, 4, 5, Hex("#ffffff"));
   }
   c.Ellipse(128, 170, 12, 6, Hex("#1e1e2a", 0.8f));  // smile
-  c.Ellipse(128, 167, 13, 5, ShadeBean(s, 128, 167, 0, 0.1f, 0, 127 / pxPerMetre));
+  c.Ellipse(128, 167, 13, 5, ShadeBean(s, 0, 0.1f, 0, 127 / pxPerMetre));
   c.WritePng(out);
 }
 
