@@ -1,0 +1,45 @@
+#pragma once
+// The SDL2 window front end: a resizable window with an OpenGL 3.3 core context (the GL
+// render back end), the SDL_mixer audio back end, and SDL's keyboard, mouse, touch,
+// gamepad and focus events fed into engine::Input. It registers itself as the window
+// factory when linked in. With SDL_VIDEODRIVER=offscreen it draws through Mesa's
+// software GL without a display (screenshots, tests); without a display and without
+// that request, Init fails with a log line.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrontEnd.h"
+
+namespace engine {
+
+class WindowFrontEnd final : public FrontEnd {
+ public:
+  WindowFrontEnd();
+  ~WindowFrontEnd() override;
+
+  bool Init(Engine& engine, const FrontEndOptions& options) override;
+  bool BeginFrame() override;
+  void EndFrame() override;
+  void Shutdown() override;
+  const char* Name() const override { return "window"; }
+
+  /// Frames presented and the mean CPU time per frame (BeginFrame to the buffer swap), ms.
+  int FramesPresented() const { return m_Frames; }
+  double MeanFrameMilliseconds() const { return m_Frames ? m_CpuSeconds * 1000.0 / m_Frames : 0.0; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_Impl;
+  Engine* m_Engine = nullptr;
+  FrontEndOptions m_Options;
+  std::chrono::steady_clock::time_point m_FrameStart;
+  double m_CpuSeconds = 0.0;
+  int m_Frames = 0;
+  bool m_Initialised = false;
+  std::vector<uint8_t> m_LastFrame;  // RGBA rows, kept only when a screenshot is asked for
+  int m_LastWidth = 0, m_LastHeight = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/render/Bounds.h"
+
+#include <cmath>
+
+namespace engine {
+
+Bounds Bounds::Transformed(const Matrix4& m) const {
+  // Centre and extents: the new extents are |M| * extents (Arvo's method).
+  Vector3 c = m.MultiplyPoint3x4(Center());
+  Vector3 e = Extents();
+  Vector3 ne;
+  for (int row = 0; row < 3; ++row)
+    ne[row] = std::fabs(m.At(row, 0)) * e.x + std::fabs(m.At(row, 1)) * e.y + std::fabs(m.At(row, 2)) * e.z;
+  return {c - ne, c + ne};
+}
+
+Frustum Frustum::FromMatrix(const Matrix4& vp) {
+  Frustum f;
+  auto row = [&](int r) { return Vector4{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
+  Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  auto add = [](Vector4 a, Vector4 b, float s) { return Vector4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
+  f.planes[0] = add(r3, r0, 1);
+  f.planes[1] = add(r3, r0, -1);
+  f.planes[2] = add(r3, r1, 1);
+  f.planes[3] = add(r3, r1, -1);
+  f.planes[4] = add(r3, r2, 1);
+  f.planes[5] = add(r3, r2, -1);
+  return f;
+}
+
+bool Frustum::Intersects(const Bounds& b) const {
+  Vector3 c = b.Center();
+  Vector3 e = b.Extents();
+  for (const Vector4& p : planes) {
+    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    float r = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
+    if (d + r < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Axis-aligned box (world or local space, as its owner says) and a view frustum of six
+// planes, for visibility and shadow-caster culling.
+#include "engine/math/Vector3.h"
+#include "engine/render/Matrix4.h"
+
+namespace engine {
+
+struct Bounds {
+  Vector3 min;
+  Vector3 max;
+
+  Vector3 Center() const { return (min + max) * 0.5f; }
+  Vector3 Extents() const { return (max - min) * 0.5f; }
+  void Encapsulate(const Vector3& p) {
+    min = Vector3::Min(min, p);
+    max = Vector3::Max(max, p);
+  }
+  /// The box around this one after `m` (an affine transform).
+  Bounds Transformed(const Matrix4& m) const;
+};
+
+struct Frustum {
+  Vector4 planes[6];  // ax + by + cz + d >= 0 inside
+
+  /// The planes of a view-projection matrix (GL clip space).
+  static Frustum FromMatrix(const Matrix4& viewProj);
+  bool Intersects(const Bounds& b) const;
+};
+
+}  // namespace engine

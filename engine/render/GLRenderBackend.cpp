@@ -1,0 +1,832 @@
+// GL back end. Sections: shaders, resources (meshes, textures, buffers), frame
+// (sky, shadow pass, opaque batches, transparent items, particles), overlay, read-back.
+// GLSL is written for "#version 330 core"; the same bodies compile as "300 es" with the
+// precision header below, which is why there are no 330-only built-ins in them.
+#include "engine/render/GLRenderBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/io/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kShadowSize = 2048;  // RenderModule snaps the shadow centre to this grid
+
+// ---------------------------------------------------------------- shaders
+const char* kHeader = "#version 330 core\n";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iTint;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+uniform float uNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vObj;
+out vec4 vShadow;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  // Normal matrix of a TRS without skew: R * S^-1 = M * S^-2.
+  vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+  vNormal = mat3(m) * (aNormal / s2);
+  vWorld = w.xyz;
+  vUv = aUv;
+  vColor = aColor * iTint;
+  vObj = aPos * sqrt(s2);
+  vShadow = uShadowVP * (w + vec4(normalize(vNormal) * uNormalOffset, 0.0));
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vObj;
+in vec4 vShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec2 uFog;
+uniform int uUnlit;
+uniform float uGloss;
+uniform vec4 uStripe;       // object-space direction, width (0: none)
+uniform vec4 uStripeColor;
+out vec4 fragColor;
+
+float SunVisibility() {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float sum = 0.0;
+  // 4x4 taps of the hardware 2x2 compare: a soft edge about 6 texels wide.
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y)
+      sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25, p.z - 0.0004));
+  return sum / 16.0;
+}
+
+void main() {
+  vec4 base = vColor * texture(uTex, vUv);
+  if (uStripe.w > 0.0) {
+    float t = dot(vObj, uStripe.xyz) / uStripe.w;
+    float d = abs(fract(t) - 0.5);
+    float aa = max(fwidth(t), 1e-4);
+    float s = smoothstep(0.25 - aa, 0.25 + aa, d);
+    base.rgb = mix(base.rgb, uStripeColor.rgb * vColor.a, s);
+  }
+  vec3 col = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 L = -uSunDir;
+    vec3 V = normalize(uCamPos - vWorld);
+    float ndl = dot(n, L);
+    float sun = uShadowOn > 0.5 ? SunVisibility() : 1.0;
+    float direct = max(ndl, 0.0) * mix(1.0 - uShadowStrength, 1.0, sun);
+    // Soft toy light: a hemisphere fill tinted by the sky, the sun, a plastic highlight
+    // and a light rim, so shadowed sides stay colourful instead of going grey.
+    vec3 skyFill = mix(vec3(1.0), uSkyTop, 0.45);
+    vec3 groundFill = mix(vec3(1.0), uSkyBottom, 0.5) * 0.75;
+    vec3 ambient = mix(groundFill, skyFill, n.y * 0.5 + 0.5) * 0.58;
+    col = base.rgb * (ambient + uSunColor * direct * 0.68);
+    vec3 H = normalize(L + V);
+    float shininess = mix(10.0, 80.0, uGloss);
+    float spec = pow(max(dot(n, H), 0.0), shininess) * uGloss * 0.55 * step(0.0, ndl) * mix(0.15, 1.0, sun);
+    float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.16;
+    col += uSunColor * spec + skyFill * rim;
+  }
+  float fd = length(vWorld - uCamPos);
+  float fog = clamp((fd - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  col = mix(col, uSkyBottom, fog * 0.85);
+  fragColor = vec4(col, base.a);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vDir = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(vDir);
+  float t = smoothstep(-0.02, 0.38, d.y);
+  vec3 col = mix(uBottom, uTop, t);
+  float glow = pow(max(dot(d, -uSunDir), 0.0), 24.0);
+  col += uSunColor * glow * 0.25;
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv * 2.0 - 1.0);
+  float a = 1.0 - smoothstep(0.55, 1.0, r);
+  fragColor = vec4(vColor.rgb * (1.08 - 0.2 * r), vColor.a * a);
+}
+)";
+
+const char* kOverlayVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  fragColor = uAlphaTexture != 0 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+}
+)";
+
+GLuint Compile(GLenum type, const char* body, const char* what) {
+  GLuint s = glCreateShader(type);
+  const char* src[2] = {kHeader, body};
+  glShaderSource(s, 2, src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(fmt::format("GL back end: the {} {} shader does not compile: {}", what, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log));
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(fmt::format("GL back end: the {} program does not link: {}", what, log));
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct Instance {
+  float model[16];
+  float tint[4];
+};
+static_assert(sizeof(Instance) == 80);
+
+struct ParticleVertex {
+  float pos[3];
+  float uv[2];
+  float color[4];
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<TextureData> source;
+  GLuint id = 0;
+  uint64_t version = 0;
+};
+
+void Set3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+void Set3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- state
+struct GLRenderBackend::Impl {
+  GLuint lit = 0, depth = 0, sky = 0, particles = 0, overlay = 0;
+  struct {
+    GLint viewProj, shadowVP, normalOffset, tex, shadowMap, camPos, sunDir, sunColor, shadowOn, shadowStrength, shadowTexel,
+        skyTop, skyBottom, fog, unlit, gloss, stripe, stripeColor;
+  } u{};
+  GLint depthViewProj = -1, skyInv = -1, skyTop = -1, skyBottom = -1, skySunDir = -1, skySunColor = -1;
+  GLint particleViewProj = -1, overlayScreen = -1, overlayTex = -1, overlayAlpha = -1;
+
+  GLuint emptyVao = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;  // bytes
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  size_t particleCapacity = 0;  // quads
+  GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
+  size_t overlayVboCapacity = 0, overlayIboCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint white = 0;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const TextureData*, GpuTexture> textures;
+  std::vector<Instance> instances;
+  std::vector<ParticleVertex> particleVerts;
+  int width = 1, height = 1;
+  int drawCalls = 0;
+  uint64_t frame = 0;
+
+  bool Init();
+  void Destroy();
+  const GpuMesh& MeshFor(const Mesh& mesh);
+  GLuint TextureFor(const TexturePtr& tex);
+  void UploadInstances();
+  void BindInstances(const GpuMesh& gm, size_t first);
+  void DrawSky(const ViewData& v);
+  void DrawShadows(const ViewData& v, size_t casterBase);
+  void DrawOpaque(const ViewData& v, size_t base);
+  void DrawTransparent(const ViewData& v, size_t base);
+  void DrawParticles(const ViewData& v);
+  void SetMaterial(const Material& m);
+  void SweepTextures();
+};
+
+bool GLRenderBackend::Impl::Init() {
+  lit = Link(kLitVs, kLitFs, "lit");
+  depth = Link(kDepthVs, kDepthFs, "shadow");
+  sky = Link(kSkyVs, kSkyFs, "sky");
+  particles = Link(kParticleVs, kParticleFs, "particle");
+  overlay = Link(kOverlayVs, kOverlayFs, "overlay");
+  if (!lit || !depth || !sky || !particles || !overlay) return false;
+
+  auto L = [&](const char* n) { return glGetUniformLocation(lit, n); };
+  u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
+       L("uSunColor"), L("uShadowOn"), L("uShadowStrength"), L("uShadowTexel"), L("uSkyTop"), L("uSkyBottom"), L("uFog"),
+       L("uUnlit"), L("uGloss"), L("uStripe"), L("uStripeColor")};
+  glUseProgram(lit);
+  glUniform1i(u.tex, 0);
+  glUniform1i(u.shadowMap, 1);
+  depthViewProj = glGetUniformLocation(depth, "uViewProj");
+  skyInv = glGetUniformLocation(sky, "uInvViewProj");
+  skyTop = glGetUniformLocation(sky, "uTop");
+  skyBottom = glGetUniformLocation(sky, "uBottom");
+  skySunDir = glGetUniformLocation(sky, "uSunDir");
+  skySunColor = glGetUniformLocation(sky, "uSunColor");
+  particleViewProj = glGetUniformLocation(particles, "uViewProj");
+  overlayScreen = glGetUniformLocation(overlay, "uScreen");
+  overlayTex = glGetUniformLocation(overlay, "uTex");
+  overlayAlpha = glGetUniformLocation(overlay, "uAlphaTexture");
+  glUseProgram(overlay);
+  glUniform1i(overlayTex, 0);
+  glUseProgram(0);
+
+  glGenVertexArrays(1, &emptyVao);
+  glGenBuffers(1, &instanceVbo);
+
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleVbo);
+  glGenBuffers(1, &particleIbo);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+
+  glGenVertexArrays(1, &overlayVao);
+  glGenBuffers(1, &overlayVbo);
+  glGenBuffers(1, &overlayIbo);
+  glBindVertexArray(overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
+  glBindVertexArray(0);
+
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error(fmt::format("GL back end: the shadow map framebuffer is incomplete (status 0x{:x})", status));
+    return false;
+  }
+
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  instances.reserve(1024);
+  particleVerts.reserve(4096);
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderBackend::Impl::Destroy() {
+  for (auto& [mesh, gm] : meshes) {
+    glDeleteVertexArrays(1, &gm.vao);
+    glDeleteBuffers(1, &gm.vbo);
+    glDeleteBuffers(1, &gm.ibo);
+  }
+  for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+  GLuint programs[] = {lit, depth, sky, particles, overlay};
+  for (GLuint p : programs)
+    if (p) glDeleteProgram(p);
+  GLuint vaos[] = {emptyVao, particleVao, overlayVao};
+  glDeleteVertexArrays(3, vaos);
+  GLuint buffers[] = {instanceVbo, particleVbo, particleIbo, overlayVbo, overlayIbo};
+  glDeleteBuffers(5, buffers);
+  glDeleteFramebuffers(1, &shadowFbo);
+  glDeleteTextures(1, &shadowTex);
+  glDeleteTextures(1, &white);
+}
+
+// ---------------------------------------------------------------- resources
+const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
+  // Meshes are immutable and live for the run (the registry keeps them), so the
+  // pointer is a safe key and each mesh is uploaded once.
+  auto it = meshes.find(&mesh);
+  if (it != meshes.end()) return it->second;
+  GpuMesh gm;
+  glGenVertexArrays(1, &gm.vao);
+  glGenBuffers(1, &gm.vbo);
+  glGenBuffers(1, &gm.ibo);
+  glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)), mesh.Vertices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)), mesh.Indices().data(), GL_STATIC_DRAW);
+  for (GLuint loc = 4; loc <= 8; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  gm.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+  return meshes.emplace(&mesh, gm).first->second;
+}
+
+GLuint GLRenderBackend::Impl::TextureFor(const TexturePtr& tex) {
+  if (!tex || tex->width <= 0 || tex->height <= 0 || tex->rgba.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
+    return white;
+  GpuTexture& gt = textures[tex.get()];
+  if (gt.id && gt.source.lock() != tex) {  // the address was reused by a newer picture
+    glDeleteTextures(1, &gt.id);
+    gt = {};
+  }
+  if (!gt.id) glGenTextures(1, &gt.id);
+  if (gt.version != tex->version || gt.source.expired()) {
+    glBindTexture(GL_TEXTURE_2D, gt.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+    GLint filter = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gt.version = tex->version;
+    gt.source = tex;
+  }
+  return gt.id;
+}
+
+void GLRenderBackend::Impl::SweepTextures() {
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GLRenderBackend::Impl::UploadInstances() {
+  size_t bytes = instances.size() * sizeof(Instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  if (bytes > instanceCapacity) {
+    instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void GLRenderBackend::Impl::BindInstances(const GpuMesh& gm, size_t first) {
+  // ES 3.0 has no base-instance draws: point the per-instance attributes at the batch.
+  glBindVertexArray(gm.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  size_t base = first * sizeof(Instance);
+  for (GLuint k = 0; k < 4; ++k)
+    glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+}
+
+// ---------------------------------------------------------------- frame
+void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky);
+  Matrix4 inv = v.viewProj.Inverse();
+  glUniformMatrix4fv(skyInv, 1, GL_FALSE, inv.m);
+  Set3(skyTop, v.skyTop);
+  Set3(skyBottom, v.skyBottom);
+  Set3(skySunDir, v.sun.present ? v.sun.direction : Vector3(0, -1, 0));
+  Set3(skySunColor, v.sun.present ? v.sun.color * v.sun.intensity : Color::Black());
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glDisable(GL_CULL_FACE);  // planes and open meshes cast from both sides
+  glUseProgram(depth);
+  glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, v.sun.shadowViewProj.m);
+  const auto& list = *v.casters;
+  for (size_t i = 0; i < list.size();) {
+    size_t j = i + 1;
+    while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
+    const GpuMesh& gm = MeshFor(*list[i].mesh);
+    BindInstances(gm, base + i);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+    ++drawCalls;
+    i = j;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+void GLRenderBackend::Impl::SetMaterial(const Material& m) {
+  glUniform1i(u.unlit, m.mode == MaterialMode::Unlit ? 1 : 0);
+  glUniform1f(u.gloss, m.gloss);
+  if (m.stripes) {
+    glUniform4f(u.stripe, m.stripeDirection.x, m.stripeDirection.y, m.stripeDirection.z, m.stripeWidth);
+    glUniform4f(u.stripeColor, m.stripeColor.r, m.stripeColor.g, m.stripeColor.b, m.stripeColor.a);
+  } else {
+    glUniform4f(u.stripe, 0, 0, 0, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
+}
+
+void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
+  const auto& list = *v.opaque;
+  for (size_t i = 0; i < list.size();) {
+    size_t j = i + 1;
+    while (j < list.size() && list[j].mesh == list[i].mesh && list[j].material == list[i].material) ++j;
+    SetMaterial(*list[i].material);
+    const GpuMesh& gm = MeshFor(*list[i].mesh);
+    BindInstances(gm, base + i);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+    ++drawCalls;
+    i = j;
+  }
+}
+
+void GLRenderBackend::Impl::DrawTransparent(const ViewData& v, size_t base) {
+  const auto& list = *v.transparent;
+  if (list.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (size_t i = 0; i < list.size(); ++i) {
+    SetMaterial(*list[i].material);
+    const GpuMesh& gm = MeshFor(*list[i].mesh);
+    BindInstances(gm, base + i);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GLRenderBackend::Impl::DrawParticles(const ViewData& v) {
+  const auto& list = *v.particles;
+  if (list.empty()) return;
+  particleVerts.clear();
+  for (const ParticleQuad& q : list) {
+    Vector3 r = v.right * (q.size * 0.5f), up = v.up * (q.size * 0.5f);
+    const Vector3 corners[4] = {q.center - r - up, q.center + r - up, q.center + r + up, q.center - r + up};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k)
+      particleVerts.push_back({{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {q.color.r, q.color.g, q.color.b, q.color.a}});
+  }
+  glBindVertexArray(particleVao);
+  if (list.size() > particleCapacity) {
+    particleCapacity = std::max(list.size(), particleCapacity * 2 + 256);
+    std::vector<uint32_t> idx;  // grows rarely (capacity doubles); not a steady-state cost
+    idx.reserve(particleCapacity * 6);
+    for (uint32_t q = 0; q < particleCapacity; ++q)
+      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * 4 * sizeof(ParticleVertex)), nullptr, GL_STREAM_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * 4 * sizeof(ParticleVertex)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVerts.size() * sizeof(ParticleVertex)), particleVerts.data());
+  glUseProgram(particles);
+  glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, v.viewProj.m);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size() * 6), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+GLRenderBackend::GLRenderBackend(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
+
+GLRenderBackend::~GLRenderBackend() {
+  if (m_Impl) m_Impl->Destroy();
+}
+
+std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
+  auto impl = std::make_unique<Impl>();
+  if (!impl->Init()) {
+    impl->Destroy();
+    Log::Error("GL back end: could not be set up in this GL context (see the messages above)");
+    return nullptr;
+  }
+  Log::Info(fmt::format("GL back end: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+  return std::unique_ptr<GLRenderBackend>(new GLRenderBackend(std::move(impl)));
+}
+
+void GLRenderBackend::BeginFrame(int width, int height) {
+  Impl& m = *m_Impl;
+  m.width = std::max(1, width);
+  m.height = std::max(1, height);
+  m.drawCalls = 0;
+  if (++m.frame % 600 == 0) m.SweepTextures();
+  glViewport(0, 0, m.width, m.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.55f, 0.78f, 0.95f, 1.0f);  // shown only when no camera draws
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+}
+
+void GLRenderBackend::DrawView(const ViewData& v) {
+  Impl& m = *m_Impl;
+  // One instance buffer per view: opaque, then shadow casters, then transparent.
+  m.instances.clear();
+  auto push = [&](const std::vector<DrawItem>& list) {
+    for (const DrawItem& d : list) {
+      Instance in;
+      std::memcpy(in.model, d.world.m, sizeof in.model);
+      in.tint[0] = d.tint.r, in.tint[1] = d.tint.g, in.tint[2] = d.tint.b, in.tint[3] = d.tint.a;
+      m.instances.push_back(in);
+    }
+  };
+  push(*v.opaque);
+  size_t casterBase = m.instances.size();
+  push(*v.casters);
+  size_t transparentBase = m.instances.size();
+  push(*v.transparent);
+  m.UploadInstances();
+
+  bool shadows = v.sun.present && v.sun.shadows && !v.casters->empty();
+  if (shadows) m.DrawShadows(v, casterBase);
+
+  if (v.clear) {
+    if (v.skyGradient) {
+      m.DrawSky(v);
+    } else {
+      glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+  }
+  glClear(GL_DEPTH_BUFFER_BIT);
+
+  glUseProgram(m.lit);
+  glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, v.viewProj.m);
+  glUniformMatrix4fv(m.u.shadowVP, 1, GL_FALSE, v.sun.shadowViewProj.m);
+  float texelWorld = 2.0f / std::max(1e-6f, v.sun.shadowViewProj.At(0, 0)) / static_cast<float>(kShadowSize);
+  glUniform1f(m.u.normalOffset, texelWorld * 1.5f);
+  glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+  Set3(m.u.camPos, v.position);
+  Set3(m.u.sunDir, v.sun.present ? v.sun.direction : Vector3(0, -1, 0));
+  Set3(m.u.sunColor, v.sun.present ? v.sun.color * v.sun.intensity : Color::Black());
+  glUniform1f(m.u.shadowOn, shadows ? 1.0f : 0.0f);
+  glUniform1f(m.u.shadowStrength, v.sun.shadowStrength);
+  Set3(m.u.skyTop, v.skyTop);
+  Set3(m.u.skyBottom, v.skyBottom);
+  glUniform2f(m.u.fog, v.fogStart, v.fogEnd);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  m.DrawOpaque(v, 0);
+  m.DrawTransparent(v, transparentBase);
+  m.DrawParticles(v);
+  glBindVertexArray(0);
+}
+
+void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
+  Impl& m = *m_Impl;
+  if (list.Commands().empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(m.overlay);
+  glUniform2f(m.overlayScreen, static_cast<float>(m.width), static_cast<float>(m.height));
+  glBindVertexArray(m.overlayVao);
+  size_t vb = list.Vertices().size() * sizeof(Vertex2D), ib = list.Indices().size() * sizeof(uint32_t);
+  glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
+  m.overlayVboCapacity = std::max(m.overlayVboCapacity, vb);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayVboCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), list.Vertices().data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayIbo);
+  m.overlayIboCapacity = std::max(m.overlayIboCapacity, ib);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayIboCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), list.Indices().data());
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawCommand2D& cmd : list.Commands()) {
+    if (cmd.indexCount == 0) continue;
+    if (cmd.clip.width > 0 && cmd.clip.height > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      // GL's scissor origin is the bottom-left corner; the list's is the top-left.
+      int x = static_cast<int>(std::floor(cmd.clip.x));
+      int y = static_cast<int>(std::floor(static_cast<float>(m.height) - (cmd.clip.y + cmd.clip.height)));
+      glScissor(x, y, static_cast<int>(std::ceil(cmd.clip.width)), static_cast<int>(std::ceil(cmd.clip.height)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, m.TextureFor(cmd.texture));
+    glUniform1i(m.overlayAlpha, cmd.alphaTexture ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
+    ++m.drawCalls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+void GLRenderBackend::EndFrame() {}
+
+int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
+
+bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  Impl& m = *m_Impl;
+  width = m.width;
+  height = m.height;
+  size_t row = static_cast<size_t>(width) * 4;
+  rgba.resize(row * static_cast<size_t>(height));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom to top; pictures run top to bottom.
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

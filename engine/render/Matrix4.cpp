@@ -1,0 +1,114 @@
+#include "engine/render/Matrix4.h"
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+Matrix4 Matrix4::TRS(const Vector3& t, const Quaternion& q, const Vector3& s) {
+  Vector3 x = q * Vector3(s.x, 0, 0);
+  Vector3 y = q * Vector3(0, s.y, 0);
+  Vector3 z = q * Vector3(0, 0, s.z);
+  Matrix4 r;
+  r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z, r.m[3] = 0;
+  r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z, r.m[7] = 0;
+  r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z, r.m[11] = 0;
+  r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z, r.m[15] = 1;
+  return r;
+}
+
+Matrix4 Matrix4::Perspective(float fovYDeg, float aspect, float n, float f) {
+  float t = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
+  Matrix4 r;
+  for (float& v : r.m) v = 0;
+  r.At(0, 0) = t / aspect;
+  r.At(1, 1) = t;
+  r.At(2, 2) = (f + n) / (f - n);
+  r.At(2, 3) = -2.0f * f * n / (f - n);
+  r.At(3, 2) = 1.0f;
+  return r;
+}
+
+Matrix4 Matrix4::Orthographic(float l, float rt, float b, float t, float n, float f) {
+  Matrix4 r;
+  r.At(0, 0) = 2.0f / (rt - l);
+  r.At(1, 1) = 2.0f / (t - b);
+  r.At(2, 2) = 2.0f / (f - n);
+  r.At(0, 3) = -(rt + l) / (rt - l);
+  r.At(1, 3) = -(t + b) / (t - b);
+  r.At(2, 3) = -(f + n) / (f - n);
+  return r;
+}
+
+Matrix4 Matrix4::View(const Vector3& eye, const Quaternion& q) {
+  // Inverse of the camera's rigid transform: transpose the rotation, undo the translation.
+  Matrix4 rot = TRS(Vector3::Zero(), q, Vector3::One());
+  Matrix4 r;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) r.At(row, col) = rot.At(col, row);
+  Vector3 t = r.MultiplyVector(eye);
+  r.At(0, 3) = -t.x;
+  r.At(1, 3) = -t.y;
+  r.At(2, 3) = -t.z;
+  return r;
+}
+
+Matrix4 Matrix4::operator*(const Matrix4& o) const {
+  Matrix4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += At(row, k) * o.At(k, c);
+      r.At(row, c) = s;
+    }
+  return r;
+}
+
+Vector4 Matrix4::operator*(const Vector4& v) const {
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+          m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+}
+
+Vector3 Matrix4::MultiplyPoint(const Vector3& p) const {
+  Vector4 r = *this * Vector4{p.x, p.y, p.z, 1.0f};
+  float w = std::fabs(r.w) > 1e-12f ? r.w : 1e-12f;
+  return {r.x / w, r.y / w, r.z / w};
+}
+
+Vector3 Matrix4::MultiplyPoint3x4(const Vector3& p) const {
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+Vector3 Matrix4::MultiplyVector(const Vector3& v) const {
+  return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z, m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+
+Matrix4 Matrix4::Inverse() const {
+  // Cofactor expansion; the matrices here are small in number, clarity over speed.
+  const float* a = m;
+  float inv[16];
+  inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+  inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+  inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+  inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+  inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+  inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+  inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+  inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+  inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+  inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+  inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+  float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+  Matrix4 r;
+  if (std::fabs(det) < 1e-20f) return r;
+  float invDet = 1.0f / det;
+  for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * invDet;
+  return r;
+}
+
+}  // namespace engine

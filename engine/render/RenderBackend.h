@@ -1,0 +1,82 @@
+#pragma once
+// What the render module hands a back end each frame: per camera a view and the lists
+// of what that camera sees, already culled and sorted, in engine types only. The GL
+// back end draws them; the null back end (headless, tests) draws nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Matrix4.h"
+
+namespace engine {
+
+class DrawList2D;
+class Mesh;
+class Material;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  Matrix4 world;
+  Color tint;         // material colour x renderer colour
+  float depth = 0.0f;  // distance along the camera's forward, metres
+};
+
+struct ParticleQuad {
+  Vector3 center;  // world space
+  float size = 0.0f;  // diameter, metres
+  Color color;
+  float depth = 0.0f;
+};
+
+struct SunData {
+  bool present = false;
+  Vector3 direction{0, -1, 0};  // world space, the way the light travels
+  Color color = Color::White();
+  float intensity = 1.0f;
+  bool shadows = false;
+  float shadowStrength = 0.55f;
+  Matrix4 shadowViewProj;  // world -> light clip space
+};
+
+struct ViewData {
+  Matrix4 view, projection, viewProj;
+  Vector3 position, forward, right, up;
+  bool clear = true;  // the first camera clears; later ones only clear depth
+  bool skyGradient = true;
+  Color skyTop, skyBottom, clearColor;
+  float fogStart = 80.0f, fogEnd = 400.0f;
+  SunData sun;
+  /// Opaque items sorted by mesh and material (instancing batches), shadow casters the
+  /// same way, transparent items and particles back to front.
+  const std::vector<DrawItem>* opaque = nullptr;
+  const std::vector<DrawItem>* casters = nullptr;
+  const std::vector<DrawItem>* transparent = nullptr;
+  const std::vector<ParticleQuad>* particles = nullptr;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual const char* Name() const = 0;
+  /// False for the null back end: the module then skips building draw lists.
+  virtual bool Draws() const = 0;
+  virtual void BeginFrame(int /*width*/, int /*height*/) {}
+  virtual void DrawView(const ViewData&) {}
+  virtual void DrawOverlay(const DrawList2D&) {}
+  virtual void EndFrame() {}
+  /// Draw calls issued since BeginFrame.
+  virtual int DrawCalls() const { return 0; }
+  /// The frame drawn so far, RGBA8 rows top to bottom; false when there is none.
+  virtual bool ReadPixels(std::vector<uint8_t>& /*rgba*/, int& /*width*/, int& /*height*/) { return false; }
+};
+
+/// Draws nothing: headless runs and tests. Visibility is still computed by the module.
+class NullRenderBackend final : public RenderBackend {
+ public:
+  const char* Name() const override { return "null"; }
+  bool Draws() const override { return false; }
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The render module: keeps the enabled cameras, lights and renderers, and in OnRender
+// (after every other module's, Order 1000, so the UI has filled its 2D list) works out
+// what each camera sees, tells renderers when they turn visible or invisible, and hands
+// the back end sorted draw lists, then the 2D overlay. The default back end is the null
+// one (headless, tests); the window front end installs the GL back end.
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Renderer;
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderModule final : public EngineModule {
+ public:
+  RenderModule();
+  ~RenderModule() override;
+
+  /// The running engine's render module (created with the null back end on first use).
+  static RenderModule& Get();
+  int Order() const override { return 1000; }
+
+  /// Replaces the back end (null restores the null one).
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
+  RenderBackend& Backend() { return *m_Backend; }
+  /// Size of what is drawn to, pixels (the window's drawable; 1920 x 1080 headless).
+  Vector2 ViewportSize() const { return m_Viewport; }
+  void SetViewportSize(Vector2 size) { m_Viewport = size; }
+
+  /// Enabled cameras in the order they were enabled (entries may be null mid-frame).
+  const std::vector<Camera*>& Cameras() const { return m_Cameras; }
+  /// The light that lights the scene: the first enabled one, or null.
+  Light* Sun() const;
+
+  void OnRender() override;
+  /// Draw calls of the last rendered frame, and totals since start (for --stats).
+  int LastDrawCalls() const { return m_LastDrawCalls; }
+  uint64_t TotalDrawCalls() const { return m_TotalDrawCalls; }
+  uint64_t RenderedFrames() const { return m_RenderedFrames; }
+
+  // ---- registration by the components themselves (OnEnable / OnDisable)
+  void Add(Camera& c);
+  void Remove(Camera& c);
+  void Add(Light& l);
+  void Remove(Light& l);
+  void Add(Renderer& r);
+  void Remove(Renderer& r);
+
+ private:
+  template <class T>
+  void RemoveFrom(std::vector<T*>& list, T* item);
+  template <class T>
+  void Compact(std::vector<T*>& list);
+  void UpdateVisibility();
+  void BuildView(Camera& cam, int camIndex, bool first);
+  void FitShadow(const Camera& cam, const Light& sun, SunData& out);
+
+  std::unique_ptr<RenderBackend> m_Backend;
+  Vector2 m_Viewport{1920, 1080};
+  std::vector<Camera*> m_Cameras;
+  std::vector<Light*> m_Lights;
+  std::vector<Renderer*> m_Renderers;
+  std::vector<Camera*> m_DrawOrder;
+  bool m_Walking = false;
+  bool m_Dirty = false;
+  // Reused every frame: steady-state frames allocate nothing.
+  std::vector<DrawItem> m_Opaque, m_Casters, m_Transparent;
+  std::vector<ParticleQuad> m_Particles;
+  int m_LastDrawCalls = 0;
+  uint64_t m_TotalDrawCalls = 0;
+  uint64_t m_RenderedFrames = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Matrix4 Renderer::WorldMatrix(const Transform& t) {
+  Matrix4 local = Matrix4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  Transform* parent = t.Parent();
+  return parent ? WorldMatrix(*parent) * local : local;
+}
+
+void Renderer::OnEnable() { RenderModule::Get().Add(*this); }
+
+void Renderer::OnDisable() {
+  if (Engine::HasCurrent()) RenderModule::Get().Remove(*this);
+  // Unseen once switched off: the object's components hear it like any other change.
+  SetVisible(false);
+}
+
+void Renderer::SetVisible(bool visible) {
+  if (visible == m_Visible) return;
+  m_Visible = visible;
+  GameObject& go = GetGameObject();
+  Engine& engine = Engine::Current();
+  // Index loop: a handler may add components.
+  for (size_t i = 0; i < go.Components().size(); ++i) {
+    Component* c = go.Components()[i].get();
+    if (!c->IsAlive()) continue;
+    engine.Guard(c, [&] { visible ? c->OnBecameVisible() : c->OnBecameInvisible(); });
+  }
+}
+
+}  // namespace engine

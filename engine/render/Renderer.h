@@ -1,0 +1,48 @@
+#pragma once
+// Base of everything the render module draws (mesh renderers, particle systems). A
+// renderer registers with the module while it is enabled and active; each rendered
+// frame the module gives it its world matrix and bounds, tests the bounds against every
+// enabled camera, and tells the components of its object when it turns visible or
+// invisible (OnBecameVisible / OnBecameInvisible). That runs headless too, so logic
+// that depends on being seen behaves the same without a window.
+#include <cstdint>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/Matrix4.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Transform;
+
+class Renderer : public Component {
+ public:
+  /// Seen by at least one enabled camera in the last rendered frame.
+  bool IsVisible() const { return m_Visible; }
+  /// World-space bounds as of the last rendered frame.
+  const Bounds& WorldBounds() const { return m_WorldBounds; }
+
+  /// World matrix of a transform (parent chain of local TRS).
+  static Matrix4 WorldMatrix(const Transform& t);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // ---- render module internals
+  /// Recomputes the world matrix and bounds; false when there is nothing to show.
+  virtual bool UpdateWorldBounds() = 0;
+  void SetVisible(bool visible);
+  const Matrix4& World() const { return m_World; }
+  uint32_t CameraMask() const { return m_CameraMask; }
+  void SetCameraMask(uint32_t mask) { m_CameraMask = mask; }
+
+ protected:
+  Matrix4 m_World;
+  Bounds m_WorldBounds;
+
+ private:
+  bool m_Visible = false;
+  uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/render/TextureLoader.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace engine {
+
+namespace {
+std::mutex g_Mutex;
+std::map<std::string, TexturePtr>& Cache() {
+  static std::map<std::string, TexturePtr> cache;
+  return cache;
+}
+const bool g_ResetHook = (Engine::AddResetHook([] { TextureLoader::ClearCache(); }), true);
+}  // namespace
+
+TexturePtr TextureLoader::LoadFile(const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  if (!pixels) {
+    Log::Warning(fmt::format("picture {} cannot be read: {}", file.string(), stbi_failure_reason()));
+    return nullptr;
+  }
+  auto tex = std::make_shared<TextureData>();
+  tex->width = w;
+  tex->height = h;
+  tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  tex->name = file.filename().string();
+  stbi_image_free(pixels);
+  return tex;
+}
+
+TexturePtr TextureLoader::Load(std::string_view path) {
+  auto file = Resources::Resolve(path, {".png", ".jpg", ".jpeg"});
+  if (!file) {
+    Log::Warning(fmt::format("picture \"{}\" not found under the resource root (tried .png, .jpg)", path));
+    return nullptr;
+  }
+  std::string key = file->string();
+  {
+    std::lock_guard lock(g_Mutex);
+    if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  }
+  TexturePtr tex = LoadFile(*file);
+  if (!tex) return nullptr;
+  tex->name = std::string(path);
+  std::lock_guard lock(g_Mutex);
+  Cache()[key] = tex;
+  return tex;
+}
+
+bool TextureLoader::WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba, width * 4)) {
+    Log::Warning(fmt::format("picture {} cannot be written", file.string()));
+    return false;
+  }
+  return true;
+}
+
+void TextureLoader::ClearCache() {
+  std::lock_guard lock(g_Mutex);
+  Cache().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// Renders through the window front end with SDL's offscreen driver (Mesa's software GL
+// through EGL, no display needed). Where no GL context can be made the tests skip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrontEnd.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<FrontEnd> OpenOffscreenWindow(Engine& eng, int width, int height) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  auto fe = FrontEnd::CreateWindow();
+  if (!fe) return nullptr;
+  FrontEndOptions o;
+  o.width = width;
+  o.height = height;
+  o.vsync = false;
+  if (!fe->Init(eng, o)) return nullptr;
+  return fe;
+}
+
+struct Pixel {
+  int r, g, b;
+  int Luma() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+class WindowRenderTest : public qmtest::EngineTest {
+ protected:
+  Pixel At(const std::vector<uint8_t>& rgba, int w, Vector3 screen) {
+    int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+TEST_F(WindowRenderTest, GalleryShowsSkyGradientRedBoxAndShadows) {
+  auto fe = OpenOffscreenWindow(Eng(), 640, 360);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here (SDL offscreen driver with Mesa EGL); render checks skipped";
+  Eng().Scenes().LoadSceneAsync("Gallery");
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(fe->BeginFrame());
+    Eng().Tick(1.0f / 60.0f);
+    if (i == 3) {
+      ASSERT_TRUE(RenderModule::Get().Backend().ReadPixels(rgba, w, h));
+    }
+    fe->EndFrame();
+  }
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 360);
+  Camera* cam = Camera::Main();
+  ASSERT_TRUE(cam);
+  EXPECT_LT(RenderModule::Get().LastDrawCalls(), 60) << "the gallery batches into a few dozen draws";
+
+  // Sky: blue at the top of the picture, pink just above the horizon.
+  Vector3 horizon = cam->WorldToScreenPoint(cam->GetTransform().Position() + Vector3(0, 0, 2000));
+  Pixel top = At(rgba, w, {320, 2, 0});
+  Pixel low = At(rgba, w, {320, horizon.y - 6, 0});
+  EXPECT_GT(top.b - top.r, 40) << "top " << top.r << "," << top.g << "," << top.b;
+  EXPECT_GT(low.r - low.b, -5) << "near the horizon " << low.r << "," << low.g << "," << low.b;
+  EXPECT_GT(top.b - top.r, low.b - low.r + 40);
+
+  // The red box where the camera says it is (the middle of its sunlit top).
+  GameObject* box = GameObject::Find("RedBox");
+  ASSERT_TRUE(box);
+  Pixel red = At(rgba, w, cam->WorldToScreenPoint(box->GetTransform().Position() + Vector3(0, 0.75f, 0)));
+  EXPECT_GT(red.r, 150);
+  EXPECT_LT(red.g, 100);
+  EXPECT_LT(red.b, 100);
+
+  // The yellow ball's shadow on the floor against open floor on its sunny side. A
+  // sphere's shadow is an ellipse around the projection of its centre, stretched along
+  // the light by 1 / sin(elevation); sample inside its far half, which the ball does
+  // not hide from the camera.
+  Light* sun = RenderModule::Get().Sun();
+  ASSERT_TRUE(sun);
+  Vector3 dir = sun->GetTransform().Forward();
+  Transform& ball = GameObject::Find("Ball")->GetTransform();
+  float radius = ball.LossyScale().x * 0.5f;
+  Vector3 centre = ball.Position() + dir * (-ball.Position().y / dir.y);
+  Vector3 along = Vector3(dir.x, 0, dir.z).Normalized();
+  Vector3 shadow = centre + along * (0.6f * radius / -dir.y);
+  Vector3 lit = centre - along * (2.0f * radius);
+  Pixel dark = At(rgba, w, cam->WorldToScreenPoint(shadow));
+  Pixel bright = At(rgba, w, cam->WorldToScreenPoint(lit));
+  EXPECT_LT(dark.Luma() + 25, bright.Luma()) << "shadow " << dark.Luma() << " vs lit " << bright.Luma();
+  fe->Shutdown();
+}
+
+// Moves while seen and turns back when it leaves every camera's view, so its path
+// depends on visibility as well as on time.
+class Wanderer final : public Component {
+ public:
+  void Reflect(FieldVisitor& v) override { v("speed", m_Speed); }
+  void Update() override {
+    float dt = Clock::Current()->DeltaTime();
+    GetTransform().Translate(Vector3(m_Speed * m_Dir * dt, 0, 0), Space::World);
+    if (m_Seen) GetTransform().Rotate(Vector3(0, 90 * dt, 0));
+  }
+  void OnBecameVisible() override { m_Seen = true; }
+  void OnBecameInvisible() override {
+    m_Seen = false;
+    m_Dir = -m_Dir;
+  }
+
+ private:
+  float m_Speed = 1.0f;
+  float m_Dir = 1.0f;
+  bool m_Seen = false;
+};
+QM_REGISTER_COMPONENT(Wanderer);
+
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+};
+
+std::vector<std::vector<Pose>> RunWanderers(Engine& eng, FrontEnd& fe, int frames) {
+  eng.Scenes().LoadSceneAsync("Wander");
+  for (int f = 0; f < 2; ++f) {  // the load completes at the end of the second frame
+    fe.BeginFrame();
+    eng.Tick(1.0f / 30.0f);
+    fe.EndFrame();
+  }
+  std::vector<std::vector<Pose>> out;
+  for (int f = 0; f < frames; ++f) {
+    if (!fe.BeginFrame()) break;
+    eng.Tick(1.0f / 30.0f);
+    fe.EndFrame();
+    std::vector<Pose> poses;
+    for (const char* n : {"W0", "W1", "W2", "W3"})
+      if (GameObject* go = GameObject::Find(n)) poses.push_back({go->GetTransform().Position(), go->GetTransform().Rotation()});
+    out.push_back(poses);
+  }
+  fe.Shutdown();
+  return out;
+}
+
+TEST_F(WindowRenderTest, HeadlessAndWindowStepTheSameSceneToTheSameTransforms) {
+  WriteAsset("Scenes/Wander.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 0, -10] }, "components": [ { "type": "Camera", "fieldOfView": 40 } ] },
+      { "name": "W0", "transform": { "position": [0, 0, 0] }, "components": [ { "type": "MeshRenderer", "mesh": "Box" }, { "type": "Wanderer", "speed": 4 } ] },
+      { "name": "W1", "transform": { "position": [-3, 1, 2] }, "components": [ { "type": "MeshRenderer", "mesh": "Sphere" }, { "type": "Wanderer", "speed": -6 } ] },
+      { "name": "W2", "transform": { "position": [20, 0, 0] }, "components": [ { "type": "MeshRenderer", "mesh": "Capsule" }, { "type": "Wanderer", "speed": -2 } ] },
+      { "name": "W3", "transform": { "position": [0, -2, 5] }, "components": [ { "type": "ParticleSystem", "loop": true, "rate": 20 }, { "type": "Wanderer", "speed": 3 } ] } ] })");
+  const int frames = 150;
+  std::vector<std::vector<Pose>> headless, window;
+  {
+    auto fe = FrontEnd::CreateHeadless();
+    FrontEndOptions o;
+    ASSERT_TRUE(fe->Init(Eng(), o));
+    headless = RunWanderers(Eng(), *fe, frames);
+  }
+  {
+    Engine second;  // current until it goes out of scope
+    auto fe = OpenOffscreenWindow(second, 640, 360);  // same 16:9 view as headless 1920 x 1080
+    if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; front-end parity skipped";
+    window = RunWanderers(second, *fe, frames);
+  }
+  ASSERT_EQ(headless.size(), static_cast<size_t>(frames));
+  ASSERT_EQ(window.size(), headless.size());
+  bool turned = false;
+  for (int f = 0; f < frames; ++f) {
+    ASSERT_EQ(headless[f].size(), 4u);
+    ASSERT_EQ(window[f].size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      ASSERT_EQ(headless[f][i].position, window[f][i].position) << "frame " << f << " object " << i;
+      ASSERT_TRUE(headless[f][i].rotation == window[f][i].rotation) << "frame " << f << " object " << i;
+    }
+    if (f > 0 && headless[f][0].position.x < headless[f - 1][0].position.x) turned = true;
+  }
+  EXPECT_TRUE(turned) << "the scene must exercise visibility changes to mean something";
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// sceneview: opens a scene in the window front end (or headless) and runs it for a
+// number of frames; for looking at levels, writing preview screenshots and measuring
+// frame cost. Examples:
+//   SDL_VIDEODRIVER=offscreen sceneview --scene Gallery --frames 30 --screenshot gallery.png
+//   SDL_VIDEODRIVER=offscreen sceneview --scene Gallery --frames 600 --stats --extra-boxes 500
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FrontEnd.h"
+#include "engine/io/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: sceneview [--scene NAME] [--frames N] [--frame-time S] [--screenshot FILE]\n"
+               "                 [--window WxH] [--fullscreen] [--stats] [--headless] [--extra-boxes N]\n");
+  return 2;
+}
+
+// A grid of extra boxes in a few colours over the scene's floor, to measure batching.
+void AddBoxes(int count) {
+  const char* colors[] = {"#ff5a5f", "#ffd23f", "#3d8bff", "#4cd07d", "#a970ff"};
+  int side = 1;
+  while (side * side < count) ++side;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("ExtraBox" + std::to_string(i));
+    float x = -9.0f + 18.0f * static_cast<float>(i % side) / static_cast<float>(side);
+    float z = -4.0f + 13.0f * static_cast<float>(i / side) / static_cast<float>(side);
+    go->GetTransform().SetLocalPosition({x, 2.6f + 0.3f * static_cast<float>(i % 3), z});
+    go->GetTransform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    go->GetTransform().SetLocalEulerAngles({0, static_cast<float>(i * 17 % 90), 0});
+    auto* mr = go->AddComponent<engine::MeshRenderer>();
+    mr->SetMesh(i % 2 ? "Box" : "RoundedBox");
+    mr->SetMaterial(engine::Material::FromHex(colors[i % 5]));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scene = "Gallery";
+  int frames = 60;
+  float frameTime = 1.0f / 60.0f;
+  int extraBoxes = 0;
+  bool headless = false;
+  engine::FrontEndOptions options;
+  options.title = "Quillmarch scene view";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--scene" && (v = next())) scene = v;
+    else if (a == "--frames" && (v = next())) frames = std::atoi(v);
+    else if (a == "--frame-time" && (v = next())) frameTime = static_cast<float>(std::atof(v));
+    else if (a == "--screenshot" && (v = next())) options.screenshot = v;
+    else if (a == "--extra-boxes" && (v = next())) extraBoxes = std::atoi(v);
+    else if (a == "--window" && (v = next())) {
+      if (std::sscanf(v, "%dx%d", &options.width, &options.height) != 2) return Usage();
+    } else if (a == "--fullscreen") options.fullscreen = true;
+    else if (a == "--stats") options.stats = true;
+    else if (a == "--headless") headless = true;
+    else return Usage();
+  }
+
+  engine::Engine eng;
+  std::unique_ptr<engine::FrontEnd> frontEnd = headless ? engine::FrontEnd::CreateHeadless() : engine::FrontEnd::CreateWindow();
+  if (!frontEnd || !frontEnd->Init(eng, options)) {
+    std::fprintf(stderr, "sceneview: no window could be opened; try SDL_VIDEODRIVER=offscreen or --headless\n");
+    return 1;
+  }
+  try {
+    eng.Scenes().LoadSceneAsync(scene);
+  } catch (const engine::SceneFileError& e) {
+    std::fprintf(stderr, "sceneview: %s\n", e.what());
+    frontEnd->Shutdown();
+    return 1;
+  }
+  // The load completes at the end of the second frame; add the boxes into that scene.
+  eng.Tick(frameTime);
+  eng.Tick(frameTime);
+  if (extraBoxes > 0) AddBoxes(extraBoxes);
+  for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
+    if (!frontEnd->BeginFrame()) break;
+    eng.Tick(frameTime);
+    frontEnd->EndFrame();
+  }
+  frontEnd->Shutdown();
+  return 0;
+}
