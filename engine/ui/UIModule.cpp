@@ -284,7 +284,13 @@ void UIModule::LayoutTree(GameObject& go) {
     for (size_t i = 0; i < go.Components().size(); ++i) {
       Component* c = go.Components()[i].get();
       auto* lc = dynamic_cast<ILayoutController*>(c);
-      if (lc && c->Enabled() && lc->LayoutPriority() == priority) Engine::Current().Guard(c, [&] { lc->ApplyLayout(); });
+      if (!lc || !c->Enabled() || lc->LayoutPriority() != priority) continue;
+      // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
+      try {
+        lc->ApplyLayout();
+      } catch (...) {
+        Engine::Current().ReportException(c, std::current_exception());
+      }
     }
   for (size_t i = 0; i < go.Children().size(); ++i) LayoutTree(*go.Children()[i]);
 }
@@ -316,7 +322,12 @@ void UIModule::DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& 
   ctx.alpha = alpha;
   for (size_t i = 0; i < go.Components().size(); ++i) {
     auto* g = dynamic_cast<Graphic*>(go.Components()[i].get());
-    if (g && g->Enabled()) Engine::Current().Guard(g, [&] { g->Populate(ctx, rect); });
+    if (!g || !g->Enabled()) continue;
+    try {
+      g->Populate(ctx, rect);
+    } catch (...) {
+      Engine::Current().ReportException(g, std::current_exception());
+    }
   }
   for (size_t i = 0; i < go.Children().size(); ++i) {
     GameObject& ch = *go.Children()[i];
