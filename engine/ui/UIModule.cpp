@@ -108,8 +108,11 @@ void UIModule::RegisterCanvas(Canvas& c) {
 void UIModule::UnregisterCanvas(Canvas& c) { std::erase(m_Canvases, &c); }
 
 void UIModule::SortCanvases() {
+  // Insertion sort: stable, and unlike std::stable_sort it needs no temporary buffer, so a
+  // frame allocates nothing; there are only ever a few canvases.
   m_Sorted.assign(m_Canvases.begin(), m_Canvases.end());
-  std::stable_sort(m_Sorted.begin(), m_Sorted.end(), [](Canvas* a, Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  for (size_t i = 1; i < m_Sorted.size(); ++i)
+    for (size_t j = i; j > 0 && m_Sorted[j - 1]->SortOrder() > m_Sorted[j]->SortOrder(); --j) std::swap(m_Sorted[j - 1], m_Sorted[j]);
 }
 
 // ---------------------------------------------------------------- hit testing
