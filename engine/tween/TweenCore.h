@@ -38,7 +38,8 @@ class TweenCore {
   bool paused = false;
   bool nested = false;  // owned by a sequence, which drives it
 
-  bool IsActive() const { return !killed && !completed; }
+  /// Neither completed nor killed, and its target (if any) still alive.
+  bool IsActive() const { return !killed && !completed && !TargetGone(); }
   bool TargetGone() const { return target && !target->alive; }
   /// Delay plus all loops, seconds; infinite loops count once.
   virtual float TotalDuration() const { return delay + duration * static_cast<float>(loops > 0 ? loops : 1); }

@@ -27,7 +27,7 @@ void Image::Reflect(FieldVisitor& v) {
   v("gradientBottom", m_GradientBottom);
   v("shadowOffset", m_ShadowOffset);
   v("shadowColor", m_ShadowColor);
-  v("type", m_Type);
+  v("imageType", m_Type);  // "type" names the component in scene files
   v("borderLeft", m_BorderLeft);
   v("borderBottom", m_BorderBottom);
   v("borderRight", m_BorderRight);

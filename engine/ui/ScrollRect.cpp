@@ -144,7 +144,8 @@ void ScrollRect::OnPointerDown(PointerEventData&) { m_Velocity = {0, 0}; }
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   RectTransform* view = Viewport();
   if (!m_Content || !view) return;
-  if (!view->ScreenPointToLocalPoint(e.position, m_PointerStartLocal)) return;
+  // From where the finger went down, so the content does not lag by the drag threshold.
+  if (!view->ScreenPointToLocalPoint(e.pressPosition, m_PointerStartLocal)) return;
   m_ContentStartPosition = m_Content->AnchoredPosition();
   m_Dragging = true;
 }

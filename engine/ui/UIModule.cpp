@@ -108,8 +108,11 @@ void UIModule::RegisterCanvas(Canvas& c) {
 void UIModule::UnregisterCanvas(Canvas& c) { std::erase(m_Canvases, &c); }
 
 void UIModule::SortCanvases() {
+  // Insertion sort: stable, and unlike std::stable_sort it needs no temporary buffer, so a
+  // frame allocates nothing; there are only ever a few canvases.
   m_Sorted.assign(m_Canvases.begin(), m_Canvases.end());
-  std::stable_sort(m_Sorted.begin(), m_Sorted.end(), [](Canvas* a, Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  for (size_t i = 1; i < m_Sorted.size(); ++i)
+    for (size_t j = i; j > 0 && m_Sorted[j - 1]->SortOrder() > m_Sorted[j]->SortOrder(); --j) std::swap(m_Sorted[j - 1], m_Sorted[j]);
 }
 
 // ---------------------------------------------------------------- hit testing
@@ -284,7 +287,13 @@ void UIModule::LayoutTree(GameObject& go) {
     for (size_t i = 0; i < go.Components().size(); ++i) {
       Component* c = go.Components()[i].get();
       auto* lc = dynamic_cast<ILayoutController*>(c);
-      if (lc && c->Enabled() && lc->LayoutPriority() == priority) Engine::Current().Guard(c, [&] { lc->ApplyLayout(); });
+      if (!lc || !c->Enabled() || lc->LayoutPriority() != priority) continue;
+      // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
+      try {
+        lc->ApplyLayout();
+      } catch (...) {
+        Engine::Current().ReportException(c, std::current_exception());
+      }
     }
   for (size_t i = 0; i < go.Children().size(); ++i) LayoutTree(*go.Children()[i]);
 }
@@ -316,7 +325,12 @@ void UIModule::DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& 
   ctx.alpha = alpha;
   for (size_t i = 0; i < go.Components().size(); ++i) {
     auto* g = dynamic_cast<Graphic*>(go.Components()[i].get());
-    if (g && g->Enabled()) Engine::Current().Guard(g, [&] { g->Populate(ctx, rect); });
+    if (!g || !g->Enabled()) continue;
+    try {
+      g->Populate(ctx, rect);
+    } catch (...) {
+      Engine::Current().ReportException(g, std::current_exception());
+    }
   }
   for (size_t i = 0; i < go.Children().size(); ++i) {
     GameObject& ch = *go.Children()[i];
