@@ -1,7 +1,7 @@
 #pragma once
-// Panels find their widgets by child path when they wake. A panel wakes before its
-// children, so a widget that a child's StyledImage would add is added here already
-// (and then styled by it); the lookup names the panel and the path when a child is missing.
+// Panels find their widgets by child path when they wake (a panel wakes before its
+// children, whose components are already attached). A missing child is named with the
+// panel; a child without the widget gets a plain one, so the panel still works.
 #include <string>
 
 #include "engine/io/Log.h"
