@@ -59,10 +59,15 @@ void LocalizationManager::setLang(const std::string& lan) {
 }
 
 std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {
+  const std::string* text = Lookup(key);
+  if (!text) return std::nullopt;
+  return *text;
+}
+
+const std::string* LocalizationManager::Lookup(const std::string& key) const {
   const auto& dic = language == chinese ? dic1 : dic2;
   auto it = dic.find(key);
-  if (it == dic.end()) return std::nullopt;
-  return it->second;
+  return it == dic.end() ? nullptr : &it->second;
 }
 
 void LocalizationManager::LoadTable() {

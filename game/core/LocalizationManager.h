@@ -28,6 +28,8 @@ class LocalizationManager {
   /// The text of `key` in the current language ("zh": Chinese, anything else: English),
   /// or none when the table has no such key.
   std::optional<std::string> GetValue(const std::string& key) const;
+  /// The same lookup without a copy, for labels that check every frame; null when absent.
+  const std::string* Lookup(const std::string& key) const;
 
  private:
   LocalizationManager();

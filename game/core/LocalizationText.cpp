@@ -19,7 +19,9 @@ void LocalizationText::Update() { Apply(); }
 
 void LocalizationText::Apply() {
   if (!m_Text) return;
-  // A key the table lacks shows as empty text.
-  const std::string text = LocalizationManager::GetInstance().GetValue(key).value_or("");
-  if (m_Text->GetText() != text) m_Text->SetText(text);
+  // A key the table lacks shows as empty text. Checked every frame: no copies.
+  static const std::string empty;
+  const std::string* text = LocalizationManager::GetInstance().Lookup(key);
+  const std::string& wanted = text ? *text : empty;
+  if (m_Text->GetText() != wanted) m_Text->SetText(wanted);
 }
