@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <regex>
+#include <string_view>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -19,6 +19,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
 
@@ -43,6 +44,22 @@ struct Options {
   bool autoplay = false;
 };
 
+// "1280x720": two numbers of 2 to 5 digits. (A hand parse: std::regex drew
+// maybe-uninitialized warnings from the standard library at -O1.)
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.size() < 2 || digits.size() > 5) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    out = std::stoi(std::string(digits));
+    return true;
+  };
+  const std::string_view all(text);
+  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
+
 int Run(const Options& o) {
   namespace fs = std::filesystem;
   if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
@@ -65,17 +82,17 @@ int Run(const Options& o) {
   feo.fullscreen = o.fullscreen;
   feo.stats = o.stats;
   if (!o.window.empty()) {
-    std::smatch m;
-    std::regex re("^([0-9]{2,5})x([0-9]{2,5})$");
-    if (!std::regex_match(o.window, m, re)) {
+    if (!ParseWindowSize(o.window, feo.width, feo.height)) {
       std::cerr << "quillmarch: --window expects WIDTHxHEIGHT, for example 1280x720 (got \"" << o.window << "\")\n";
       return 2;
     }
-    feo.width = std::stoi(m[1]);
-    feo.height = std::stoi(m[2]);
   }
 
   engine::Engine eng;
+  // The container reads every stored key and both catalogues now, so that a broken
+  // catalogue stops the run here with its file, line and column instead of mid-game.
+  Quillmarch::GameProj::Interface();
+
   std::unique_ptr<engine::FrontEnd> frontEnd;
   if (!o.headless) {
     frontEnd = engine::FrontEnd::CreateWindow();

@@ -39,6 +39,12 @@ bool IsBlank(std::string_view line) {
 
 std::vector<CsvRow> CsvParser::ParseCSV(std::string_view csv) const {
   std::vector<CsvRow> rows;
+  for (auto& l : ParseCSVLines(csv)) rows.push_back(std::move(l.row));
+  return rows;
+}
+
+std::vector<CsvLine> CsvParser::ParseCSVLines(std::string_view csv) const {
+  std::vector<CsvLine> rows;
   auto lines = SplitLines(csv);
   if (lines.empty()) return rows;
   auto header = SplitCommas(lines[0]);
@@ -46,11 +52,19 @@ std::vector<CsvRow> CsvParser::ParseCSV(std::string_view csv) const {
     if (IsBlank(lines[i])) continue;
     auto fields = SplitCommas(lines[i]);
     if (fields.size() != header.size()) continue;
-    CsvRow row;
-    for (size_t k = 0; k < header.size(); ++k) row[std::string(header[k])] = std::string(fields[k]);  // later duplicate wins
-    rows.push_back(std::move(row));
+    CsvLine out;
+    out.line = static_cast<int>(i) + 1;
+    for (size_t k = 0; k < header.size(); ++k) out.row[std::string(header[k])] = std::string(fields[k]);  // later duplicate wins
+    rows.push_back(std::move(out));
   }
   return rows;
+}
+
+std::vector<std::string> CsvParser::ParseHeader(std::string_view csv) const {
+  std::vector<std::string> names;
+  auto lines = SplitLines(csv);
+  for (auto f : SplitCommas(lines[0])) names.emplace_back(f);
+  return names;
 }
 
 }  // namespace Quillmarch

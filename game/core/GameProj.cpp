@@ -1,11 +1,19 @@
 #include "game/core/GameProj.h"
 
+#include "game/core/ConfigModel.h"
 #include "game/core/CsvParser.h"
+#include "game/core/PlayerModel.h"
+#include "game/core/StoreSystem.h"
+#include "game/flow/GamePlaySystem.h"
 
 namespace Quillmarch {
 
 void GameProj::Init() {
   RegisterUtility(std::make_unique<CsvParser>());
+  RegisterModel(std::make_unique<ConfigModel>());
+  RegisterModel(std::make_unique<PlayerModel>());
+  RegisterSystem(std::make_unique<GamePlaySystem>());
+  RegisterSystem(std::make_unique<StoreSystem>());
 }
 
 }  // namespace Quillmarch

@@ -5,6 +5,10 @@
 #include "engine/io/LogCapture.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/CommonUpdate.h"
+#include "game/core/ConfigModel.h"
+#include "game/core/PlayerModel.h"
+#include "game/core/StoreSystem.h"
+#include "game/flow/GamePlaySystem.h"
 #include "game/core/CsvParser.h"
 #include "game/core/Events.h"
 #include "game/core/GameCommands.h"
@@ -45,6 +49,12 @@ TEST_F(CoreTest, ContainerIsOneInstanceWithTheCsvUtility) {
   EXPECT_EQ(&a, &b);
   EXPECT_TRUE(a.Initialized());
   EXPECT_NE(a.TryGet<CsvParser>(), nullptr);
+}
+
+TEST_F(CoreTest, GameContainerHoldsItsEntriesInTheirStartUpOrder) {
+  const std::vector<std::type_index> order = {typeid(CsvParser), typeid(ConfigModel), typeid(PlayerModel),
+                                              typeid(GamePlaySystem), typeid(StoreSystem)};
+  EXPECT_EQ(GameProj::Interface().RegistrationOrder(), order);
 }
 
 // A container of its own shows the start-up order: models before systems, each in

@@ -1,0 +1,64 @@
+#pragma once
+// A tween of one value through a getter and a setter (floats, vectors, colours): the
+// start is read when the delay is over, and each frame sets the value between start and
+// end. Eases that overshoot carry the value past the end and back.
+#include <functional>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/tween/TweenCore.h"
+
+namespace engine {
+
+namespace detail {
+inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+inline Color LerpUnclamped(const Color& a, const Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace detail
+
+template <class T>
+class ValueTween final : public TweenCore {
+ public:
+  ValueTween(std::function<T()> getter, std::function<void(const T&)> setter, T end)
+      : m_Getter(std::move(getter)), m_Setter(std::move(setter)), m_End(end) {}
+
+ protected:
+  void Begin() override {
+    m_Start = m_Getter ? m_Getter() : T{};
+    if (relative) m_End = m_Start + m_End;
+  }
+  void Apply(float eased) override {
+    if (m_Setter) m_Setter(detail::LerpUnclamped(m_Start, m_End, eased));
+  }
+
+ private:
+  std::function<T()> m_Getter;
+  std::function<void(const T&)> m_Setter;
+  T m_Start{};
+  T m_End;
+};
+
+/// A tween whose start and steps are given as functions (rotations, anything composite).
+class FunctionTween final : public TweenCore {
+ public:
+  FunctionTween(std::function<void()> begin, std::function<void(float)> apply)
+      : m_Begin(std::move(begin)), m_Apply(std::move(apply)) {}
+
+ protected:
+  void Begin() override {
+    if (m_Begin) m_Begin();
+  }
+  void Apply(float eased) override {
+    if (m_Apply) m_Apply(eased);
+  }
+
+ private:
+  std::function<void()> m_Begin;
+  std::function<void(float)> m_Apply;
+};
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "engine/ui/UIModule.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutController.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRenderContext.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+bool Blocks(const GameObject& go) {
+  auto* cg = go.GetComponent<CanvasGroup>();
+  return !(cg && cg->Enabled() && !cg->BlocksRaycasts());
+}
+
+// The nearest object from `go` upwards with an active, enabled component implementing I.
+template <class I>
+GameObject* FindHandler(GameObject* go) {
+  for (GameObject* g = go; g; g = g->Parent())
+    for (auto& c : g->Components())
+      if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return g;
+  return nullptr;
+}
+
+// Calls `fn` on every active, enabled component of `go` implementing I. Walks by index
+// and reads the length anew, because a handler may add components.
+template <class I, class F>
+void Send(GameObject* go, F&& fn) {
+  if (!go || !go->IsAlive()) return;
+  for (size_t i = 0; i < go->Components().size(); ++i) {
+    Component* c = go->Components()[i].get();
+    auto* h = dynamic_cast<I*>(c);
+    if (!h || !c->IsActiveAndEnabled()) continue;
+    Engine::Current().Guard(c, [&] { fn(*h); });
+  }
+}
+
+bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* go) {
+  for (const GameObject* g = go; g; g = g->Parent())
+    if (g == ancestor) return true;
+  return false;
+}
+
+Rect ScreenBounds(const Rect& r, const Affine2D& m) {
+  Vector2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.width, r.y + r.height});
+  Vector2 c = m.Apply({r.x + r.width, r.y}), d = m.Apply({r.x, r.y + r.height});
+  float x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  float y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Intersection; an empty result keeps a tiny positive size so it never reads as "no clip".
+Rect Intersect(const Rect& a, const Rect& b, bool& empty) {
+  if (a.width <= 0 || a.height <= 0) {
+    empty = false;
+    return b;
+  }
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  empty = x1 <= x0 || y1 <= y0;
+  return Rect(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
+}
+
+// Moves rect/toCanvas from the parent's to `go`'s; a canvas is the root of its own space.
+void Place(const GameObject& go, Rect& rect, Affine2D& toCanvas) {
+  if (go.GetComponent<Canvas>()) {
+    RectTransform::Resolve(go, rect, toCanvas);
+  } else if (auto* rt = go.GetComponent<RectTransform>()) {
+    auto p = rt->ComputePlacement(rect);
+    rect = p.rect;
+    toCanvas = toCanvas * p.toParent;
+  }
+}
+
+}  // namespace
+
+UIModule::UIModule() = default;
+UIModule::~UIModule() = default;
+
+UIModule& UIModule::Get() { return Engine::Current().GetModule<UIModule>(); }
+
+Font& UIModule::DefaultFont() {
+  if (!m_Font) {
+    const char* env = std::getenv("QM_FONT");
+    m_Font = std::make_unique<Font>(env && *env ? env : kDefaultFont);
+  }
+  return *m_Font;
+}
+
+void UIModule::RegisterCanvas(Canvas& c) {
+  if (std::find(m_Canvases.begin(), m_Canvases.end(), &c) == m_Canvases.end()) m_Canvases.push_back(&c);
+}
+
+void UIModule::UnregisterCanvas(Canvas& c) { std::erase(m_Canvases, &c); }
+
+void UIModule::SortCanvases() {
+  // Insertion sort: stable, and unlike std::stable_sort it needs no temporary buffer, so a
+  // frame allocates nothing; there are only ever a few canvases.
+  m_Sorted.assign(m_Canvases.begin(), m_Canvases.end());
+  for (size_t i = 1; i < m_Sorted.size(); ++i)
+    for (size_t j = i; j > 0 && m_Sorted[j - 1]->SortOrder() > m_Sorted[j]->SortOrder(); --j) std::swap(m_Sorted[j - 1], m_Sorted[j]);
+}
+
+// ---------------------------------------------------------------- hit testing
+
+GameObject* UIModule::HitTest(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, Vector2 canvasPoint) {
+  if (!go.ActiveSelf() || !Blocks(go)) return nullptr;
+  Rect rect = parentRect;
+  Affine2D toCanvas = parentToCanvas;
+  Place(go, rect, toCanvas);
+  Affine2D inv;
+  bool invertible = toCanvas.Inverse(inv);
+  Vector2 local = inv.Apply(canvasPoint);
+  if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->Enabled() && (!invertible || !rect.Contains(local)))
+    return nullptr;
+  const auto& children = go.Children();
+  for (size_t i = children.size(); i-- > 0;) {
+    GameObject& ch = *children[i];
+    if (ch.GetComponent<Canvas>()) continue;  // a root of its own
+    if (GameObject* hit = HitTest(ch, rect, toCanvas, canvasPoint)) return hit;
+  }
+  if (!invertible || !rect.Contains(local)) return nullptr;
+  for (auto& c : go.Components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g && g->Enabled() && g->RaycastTarget() && g->IsRaycastLocationValid(local, rect)) return &go;
+  }
+  return nullptr;
+}
+
+GameObject* UIModule::Raycast(Vector2 screenPoint) {
+  SortCanvases();
+  for (size_t i = m_Sorted.size(); i-- > 0;) {
+    Canvas* canvas = m_Sorted[i];
+    if (!canvas->IsActiveAndEnabled()) continue;
+    if (GameObject* hit = HitTest(canvas->GetGameObject(), Rect(), Affine2D{}, canvas->ScreenToCanvas(screenPoint))) return hit;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- pointer events
+
+UIModule::PointerState& UIModule::StateFor(int id) {
+  for (auto& s : m_Pointers)
+    if (s.id == id) return s;
+  PointerState s;
+  s.id = id;
+  s.data.pointerId = id;
+  m_Pointers.push_back(std::move(s));
+  return m_Pointers.back();
+}
+
+void UIModule::ReleaseState(int id) {
+  std::erase_if(m_Pointers, [id](const PointerState& s) { return s.id == id; });
+}
+
+bool UIModule::IsPointerOverUI(int pointerId) const {
+  for (auto& s : m_Pointers)
+    if (s.id == pointerId) return s.hovered.Get() != nullptr;
+  return false;
+}
+
+void UIModule::OnInput() {
+  if (!Engine::Current().FindModule<Input>()) return;
+  const auto& events = Engine::Current().GetModule<Input>().PointerEvents();
+  if (events.empty()) return;
+  UpdateLayout();
+  for (const PointerEvent& ev : events) ProcessEvent(ev);
+}
+
+void UIModule::ProcessEvent(const PointerEvent& ev) {
+  PointerState& s = StateFor(ev.pointerId);
+  PointerEventData& d = s.data;
+  d.delta = ev.position - d.position;
+  d.position = ev.position;
+  GameObject* hit = Raycast(ev.position);
+  d.pointerCurrentRaycast = hit;
+  const int id = ev.pointerId;
+  switch (ev.phase) {
+    case PointerPhase::Down:
+      if (s.pressed) Release(s, hit, true);  // a lost up: end the old press first
+      d.delta = {0, 0};
+      UpdateHover(s, hit);
+      Press(s, hit);
+      break;
+    case PointerPhase::Move:
+      UpdateHover(s, hit);
+      if (s.pressed) Move(s);
+      break;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
+      if (s.pressed) Release(s, hit, ev.phase == PointerPhase::Cancel);
+      // A lifted finger leaves whatever it was over; the mouse stays where it is.
+      if (id != PointerEvent::kMouse) {
+        UpdateHover(StateFor(id), nullptr);
+        ReleaseState(id);
+      }
+      break;
+  }
+}
+
+void UIModule::UpdateHover(PointerState& s, GameObject* hit) {
+  GameObject* old = s.hovered.Get();
+  if (old == hit) return;
+  // Exit everything the pointer left and enter everything it came into, deepest first;
+  // objects both chains share (the common ancestors) hear nothing.
+  GameObject* common = nullptr;
+  if (old && hit)
+    for (GameObject* g = hit; g && !common; g = g->Parent())
+      if (IsAncestorOrSelf(g, old)) common = g;
+  s.hovered = hit;
+  for (GameObject* g = old; g && g != common; g = g->Parent())
+    Send<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
+  for (GameObject* g = hit; g && g != common; g = g->Parent())
+    Send<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
+}
+
+void UIModule::Press(PointerState& s, GameObject* hit) {
+  PointerEventData& d = s.data;
+  s.pressed = true;
+  d.pressPosition = d.position;
+  d.eligibleForClick = true;
+  d.dragging = false;
+  GameObject* down = FindHandler<IPointerDownHandler>(hit);
+  GameObject* click = FindHandler<IPointerClickHandler>(hit);
+  s.clickTarget = click;
+  d.pointerPress = down ? down : click;
+  d.pointerDrag = FindHandler<IDragHandler>(hit);
+  if (down) Send<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+}
+
+void UIModule::Move(PointerState& s) {
+  PointerEventData& d = s.data;
+  GameObject* drag = d.pointerDrag.Get();
+  if (!drag) return;
+  if (!d.dragging && Vector2::Distance(d.position, d.pressPosition) >= m_DragThreshold) {
+    d.dragging = true;
+    Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+    // A drag taken over by another object (a scroll view under a button) ends the press.
+    GameObject* press = d.pointerPress.Get();
+    if (press && press != drag) {
+      Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+      d.pointerPress = nullptr;
+      d.eligibleForClick = false;
+    }
+  }
+  if (d.dragging) Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
+}
+
+void UIModule::Release(PointerState& s, GameObject* hit, bool cancelled) {
+  PointerEventData& d = s.data;
+  if (GameObject* press = d.pointerPress.Get())
+    Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+  GameObject* click = s.clickTarget.Get();
+  if (!cancelled && d.eligibleForClick && click && FindHandler<IPointerClickHandler>(hit) == click)
+    Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+  if (d.dragging)
+    if (GameObject* drag = d.pointerDrag.Get()) Send<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+  s.pressed = false;
+  d.dragging = false;
+  d.eligibleForClick = false;
+  d.pointerPress = nullptr;
+  d.pointerDrag = nullptr;
+  s.clickTarget = nullptr;
+}
+
+// ---------------------------------------------------------------- layout
+
+void UIModule::OnLateUpdate() { UpdateLayout(); }
+
+void UIModule::LayoutTree(GameObject& go) {
+  if (!go.ActiveSelf()) return;
+  for (int priority = 0; priority < 2; ++priority)
+    for (size_t i = 0; i < go.Components().size(); ++i) {
+      Component* c = go.Components()[i].get();
+      auto* lc = dynamic_cast<ILayoutController*>(c);
+      if (!lc || !c->Enabled() || lc->LayoutPriority() != priority) continue;
+      // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
+      try {
+        lc->ApplyLayout();
+      } catch (...) {
+        Engine::Current().ReportException(c, std::current_exception());
+      }
+    }
+  for (size_t i = 0; i < go.Children().size(); ++i) LayoutTree(*go.Children()[i]);
+}
+
+void UIModule::UpdateLayout() {
+  SortCanvases();
+  for (Canvas* c : m_Sorted)
+    if (c->IsActiveAndEnabled()) LayoutTree(c->GetGameObject());
+}
+
+// ---------------------------------------------------------------- drawing
+
+void UIModule::DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, const Affine2D& canvasToScreen,
+                        Rect clip, float alpha, UIRenderContext& ctx) {
+  if (!go.ActiveSelf()) return;
+  Rect rect = parentRect;
+  Affine2D toCanvas = parentToCanvas;
+  Place(go, rect, toCanvas);
+  if (auto* cg = go.GetComponent<CanvasGroup>(); cg && cg->Enabled()) alpha *= std::clamp(cg->Alpha(), 0.0f, 1.0f);
+  if (alpha <= 0.0f) return;
+  Affine2D toScreen = canvasToScreen * toCanvas;
+  if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
+    bool empty = false;
+    clip = Intersect(clip, ScreenBounds(rect, toScreen), empty);
+    if (empty) return;
+  }
+  ctx.toScreen = toScreen;
+  ctx.clip = clip;
+  ctx.alpha = alpha;
+  for (size_t i = 0; i < go.Components().size(); ++i) {
+    auto* g = dynamic_cast<Graphic*>(go.Components()[i].get());
+    if (!g || !g->Enabled()) continue;
+    try {
+      g->Populate(ctx, rect);
+    } catch (...) {
+      Engine::Current().ReportException(g, std::current_exception());
+    }
+  }
+  for (size_t i = 0; i < go.Children().size(); ++i) {
+    GameObject& ch = *go.Children()[i];
+    if (ch.GetComponent<Canvas>()) continue;
+    DrawTree(ch, rect, toCanvas, canvasToScreen, clip, alpha, ctx);
+  }
+}
+
+void UIModule::BuildDrawList(DrawList2D& list) {
+  SortCanvases();
+  UIRenderContext ctx;
+  ctx.list = &list;
+  ctx.points = &m_Points;
+  ctx.points2 = &m_Points2;
+  ctx.vertices = &m_Vertices;
+  ctx.indices = &m_Indices;
+  // A glyph atlas that had to grow or start over while drawing invalidates the texture
+  // coordinates already written; a second pass finds every glyph in place.
+  for (int pass = 0; pass < 2; ++pass) {
+    list.Clear();
+    const uint64_t generation = m_Font ? m_Font->Generation() : 0;
+    for (Canvas* canvas : m_Sorted) {
+      if (!canvas->IsActiveAndEnabled()) continue;
+      ctx.canvasScale = canvas->ScaleFactor();
+      DrawTree(canvas->GetGameObject(), Rect(), Affine2D{}, canvas->CanvasToScreenMap(), Rect(), 1.0f, ctx);
+    }
+    if ((m_Font ? m_Font->Generation() : 0) == generation) break;
+  }
+}
+
+void UIModule::OnRender() { BuildDrawList(Overlay2D::Current()); }
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// The UI module: routes this frame's pointer events to the widgets of every active canvas
+// (in OnInput), runs the layout controllers (in OnLateUpdate, after the tweens) and
+// builds the 2D overlay draw list (in OnRender, cleared first).
+//
+// Hit testing walks the hierarchy in reverse draw order: later siblings lie on top of
+// earlier ones and children on top of their parent. A canvas group with blocksRaycasts
+// off takes its whole subtree out of the test, so pointers reach what lies beneath; a
+// RectMask2D cuts its subtree to its rectangle. Each pointer (the mouse, each finger)
+// keeps its own hover, press and drag state, so two fingers can drag two widgets at once.
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/math/Rect.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Affine2D.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/SpriteCache.h"
+
+namespace engine {
+
+class Canvas;
+class Font;
+class GameObject;
+struct PointerEvent;
+struct UIRenderContext;
+
+class UIModule final : public EngineModule {
+ public:
+  UIModule();
+  ~UIModule() override;
+  /// The running engine's UI module.
+  static UIModule& Get();
+  int Order() const override { return 500; }
+
+  void OnInput() override;
+  void OnLateUpdate() override;
+  void OnRender() override;
+
+  /// Movement in window pixels after which a press becomes a drag.
+  float DragThreshold() const { return m_DragThreshold; }
+  void SetDragThreshold(float pixels) { m_DragThreshold = pixels; }
+
+  /// The top-most object whose graphic takes pointers at a window-pixel point, or null.
+  GameObject* Raycast(Vector2 screenPoint);
+  /// Runs the layout controllers of every canvas now.
+  void UpdateLayout();
+  /// Builds the draw list of every canvas into `list` (cleared first).
+  void BuildDrawList(DrawList2D& list);
+  /// True while the pointer is over a widget that takes pointers.
+  bool IsPointerOverUI(int pointerId) const;
+
+  SpriteCache& Sprites() { return m_Sprites; }
+  /// The UI font ($QM_FONT, else the WenQuanYi Micro Hei system font), loaded on first use.
+  Font& DefaultFont();
+
+  // Canvas registration (Canvas::OnEnable / OnDisable).
+  void RegisterCanvas(Canvas& c);
+  void UnregisterCanvas(Canvas& c);
+
+ private:
+  struct PointerState {
+    int id = 0;
+    bool pressed = false;
+    PointerEventData data;
+    Ref<GameObject> hovered;
+    Ref<GameObject> clickTarget;
+  };
+
+  void SortCanvases();
+  void ProcessEvent(const PointerEvent& ev);
+  PointerState& StateFor(int id);
+  void ReleaseState(int id);
+  void UpdateHover(PointerState& s, GameObject* hit);
+  void Press(PointerState& s, GameObject* hit);
+  void Move(PointerState& s);
+  void Release(PointerState& s, GameObject* hit, bool cancelled);
+
+  GameObject* HitTest(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, Vector2 canvasPoint);
+  void LayoutTree(GameObject& go);
+  void DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, const Affine2D& canvasToScreen,
+                Rect clip, float alpha, UIRenderContext& ctx);
+
+  std::vector<Canvas*> m_Canvases;
+  std::vector<Canvas*> m_Sorted;
+  std::vector<PointerState> m_Pointers;
+  float m_DragThreshold = 10.0f;
+  SpriteCache m_Sprites;
+  std::unique_ptr<Font> m_Font;
+  // Scratch kept between frames.
+  std::vector<Vector2> m_Points, m_Points2;
+  std::vector<Vertex2D> m_Vertices;
+  std::vector<uint32_t> m_Indices;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "game/core/LocalizationManager.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SettingsStore.h"
+#include "game/services/Constant.h"
+
+namespace {
+
+std::unique_ptr<LocalizationManager>& Slot() {
+  static std::unique_ptr<LocalizationManager> instance;
+  return instance;
+}
+
+const bool g_ResetHooked = [] {
+  engine::Engine::AddResetHook([] { LocalizationManager::Reset(); });
+  return true;
+}();
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == sep) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  return parts;
+}
+
+}  // namespace
+
+LocalizationManager& LocalizationManager::GetInstance() {
+  auto& slot = Slot();
+  if (!slot) {
+    slot.reset(new LocalizationManager());
+    auto& store = engine::SettingsStore::Current();
+    if (!store.HasKey("lang")) {
+      // Without a bridge in the scene the channel is unknown: treat it as a home channel.
+      const std::string channel = Constant::instance ? Constant::instance->getChannel() : "";
+      store.SetString("lang", channel == "overseas" ? english : chinese);
+    }
+    slot->setLang(store.GetString("lang", chinese));
+  }
+  return *slot;
+}
+
+void LocalizationManager::Reset() { Slot().reset(); }
+
+LocalizationManager::LocalizationManager() { LoadTable(); }
+
+void LocalizationManager::setLang(const std::string& lan) {
+  language = lan;
+  engine::SettingsStore::Current().SetString("lang", lan);
+}
+
+std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {
+  const std::string* text = Lookup(key);
+  if (!text) return std::nullopt;
+  return *text;
+}
+
+const std::string* LocalizationManager::Lookup(const std::string& key) const {
+  const auto& dic = language == chinese ? dic1 : dic2;
+  auto it = dic.find(key);
+  return it == dic.end() ? nullptr : &it->second;
+}
+
+void LocalizationManager::LoadTable() {
+  language = chinese;
+  auto text = engine::Resources::LoadText(kTable);
+  if (!text) {
+    engine::Log::Warning(std::string(kTable) + ": the text table was not found; labels stay empty");
+    return;
+  }
+  auto lines = Split(*text, '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto fields = Split(lines[i], '=');
+    // An empty line (the last one, after the final line feed) is no entry; a short one is
+    // a fault of the table, named so it can be fixed.
+    if (fields.size() < 3) {
+      if (!lines[i].empty() && lines[i] != "\r")
+        engine::Log::Warning(std::string(kTable) + ", line " + std::to_string(i + 1) +
+                             ": expected key=Chinese=English, the line is skipped");
+      continue;
+    }
+    if (dic1.count(fields[0])) {
+      engine::Log::Warning(std::string(kTable) + ", line " + std::to_string(i + 1) + ": the key \"" + fields[0] +
+                           "\" is repeated; the first entry is kept");
+      continue;
+    }
+    dic1[fields[0]] = fields[1];
+    dic2[fields[0]] = fields[2];
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The two-language text table "My/lang" and the current language. One instance for
+// the run, made on first use; the table never changes, the language only through setLang.
+//
+// Table format: one entry per "\n"-separated line, "key=Chinese=English"; further
+// fields are ignored and nothing is trimmed.
+#include <map>
+#include <optional>
+#include <string>
+
+class LocalizationManager {
+ public:
+  static constexpr const char* kTable = "My/lang";
+
+  /// The instance. On first use it loads the table, stores "lang" when no language is
+  /// stored yet ("en" on the "overseas" channel, "zh" otherwise) and applies the stored one.
+  static LocalizationManager& GetInstance();
+  /// Forgets the instance (tests).
+  static void Reset();
+
+  /// "zh" or "en" in practice.
+  std::string language = "zh";
+  std::map<std::string, std::string> dic1;  // key -> Chinese
+  std::map<std::string, std::string> dic2;  // key -> English
+
+  /// Makes `lan` the language and stores it under "lang".
+  void setLang(const std::string& lan);
+  /// The text of `key` in the current language ("zh": Chinese, anything else: English),
+  /// or none when the table has no such key.
+  std::optional<std::string> GetValue(const std::string& key) const;
+  /// The same lookup without a copy, for labels that check every frame; null when absent.
+  const std::string* Lookup(const std::string& key) const;
+
+ private:
+  LocalizationManager();
+  void LoadTable();
+
+  static constexpr const char* chinese = "zh";
+  static constexpr const char* english = "en";
+};

@@ -1,0 +1,130 @@
+// Layout groups and the content size fitter, as the store and task lists use them.
+#include <gtest/gtest.h>
+
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/UIModule.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "UITestSupport.h"
+
+namespace qmtest {
+namespace {
+
+using engine::Rect;
+using engine::TextAnchor;
+
+class LayoutGroupTest : public UITest {
+ protected:
+  // A 400 x 600 panel at (100, 100)-(500, 700) with `n` children of `size`.
+  engine::RectTransform* Panel(int n, engine::Vector2 size) {
+    auto* canvas = MakeCanvas();
+    auto* panel = MakeBox(*canvas, "Panel", {300, 400}, {400, 600});
+    for (int i = 0; i < n; ++i) MakeBox(*panel, "Row" + std::to_string(i), {0, 0}, size);
+    return panel;
+  }
+  Rect ChildRect(engine::RectTransform& panel, int i) {
+    return panel.GetGameObject().Children()[static_cast<size_t>(i)]->GetComponent<engine::RectTransform>()->WorldRect();
+  }
+  void Layout() { engine::UIModule::Get().UpdateLayout(); }
+};
+
+TEST_F(LayoutGroupTest, VerticalGroupStacksFromTheTopWithPaddingSpacingAndAlignment) {
+  auto* panel = Panel(3, {200, 80});
+  auto* group = panel->GetGameObject().AddComponent<engine::VerticalLayoutGroup>();
+  group->SetPadding({10, 20, 30, 40});
+  group->SetSpacing(5);
+  group->SetChildControlSize(false, false);
+  struct Case {
+    TextAnchor align;
+    float x, firstTop;
+  };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 110, 700 - 30},
+      {TextAnchor::UpperCenter, 110 + (370 - 200) * 0.5f, 700 - 30},
+      {TextAnchor::MiddleRight, 110 + 170, 700 - 30 - (530 - 250) * 0.5f},
+      {TextAnchor::LowerLeft, 110, 100 + 40 + 250},
+  };
+  for (const Case& c : cases) {
+    group->SetChildAlignment(c.align);
+    Layout();
+    SCOPED_TRACE(static_cast<int>(c.align));
+    for (int i = 0; i < 3; ++i) {
+      Rect r = ChildRect(*panel, i);
+      EXPECT_NEAR(r.x, c.x, 1e-3f);
+      EXPECT_NEAR(r.y + r.height, c.firstTop - 85.0f * static_cast<float>(i), 1e-3f);
+      EXPECT_NEAR(r.height, 80, 1e-3f);
+    }
+  }
+  EXPECT_NEAR(group->PreferredSize(1), 30 + 40 + 3 * 80 + 2 * 5, 1e-3f);
+  // Inactive rows and rows that ignore layout take no place.
+  panel->GetGameObject().Children()[0]->SetActive(false);
+  panel->GetGameObject().Children()[1]->AddComponent<engine::LayoutElement>()->SetIgnoreLayout(true);
+  group->SetChildAlignment(TextAnchor::UpperLeft);
+  Layout();
+  EXPECT_NEAR(ChildRect(*panel, 2).y + 80, 670, 1e-3f);
+}
+
+TEST_F(LayoutGroupTest, HorizontalGroupSharesLeftoverSpaceByFlexibleSize) {
+  auto* panel = Panel(3, {50, 50});
+  auto* group = panel->GetGameObject().AddComponent<engine::HorizontalLayoutGroup>();
+  group->SetSpacing(10);
+  group->SetChildControlSize(true, true);
+  group->SetChildForceExpand(false, true);
+  for (auto& row : panel->GetGameObject().Children()) row->AddComponent<engine::LayoutElement>()->SetPreferredSize(50, 50);
+  panel->GetGameObject().Children()[1]->GetComponent<engine::LayoutElement>()->SetFlexibleSize(1, -1);
+  Layout();
+  // 400 wide: 50 + 10 + (50 + 230) + 10 + 50; rows forced to the full 600 height.
+  EXPECT_NEAR(ChildRect(*panel, 0).x, 100, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 1).width, 280, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 2).x, 450, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 2).height, 600, 1e-3f);
+  group->SetChildForceExpand(true, true);
+  Layout();
+  EXPECT_NEAR(ChildRect(*panel, 0).width, 50 + 230 / 3.0f, 1e-2f);
+}
+
+TEST_F(LayoutGroupTest, GridFillsRowsAndFixedColumnsWrap) {
+  auto* panel = Panel(5, {10, 10});
+  auto* grid = panel->GetGameObject().AddComponent<engine::GridLayoutGroup>();
+  grid->SetCellSize({120, 100});
+  grid->SetSpacing({20, 10});
+  Layout();
+  // 400 wide fits three 120-wide cells with 20 between: rows of three.
+  EXPECT_NEAR(ChildRect(*panel, 2).x, 100 + 280, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 3).x, 100, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 3).y + 100, 700 - 110, 1e-3f);
+  grid->SetConstraint(engine::GridConstraint::FixedColumnCount, 2);
+  grid->SetChildAlignment(TextAnchor::UpperCenter);
+  Layout();
+  EXPECT_NEAR(ChildRect(*panel, 0).x, 100 + (400 - 260) * 0.5f, 1e-3f);
+  EXPECT_NEAR(ChildRect(*panel, 4).y + 100, 700 - 220, 1e-3f);
+  EXPECT_NEAR(grid->PreferredSize(1), 3 * 100 + 2 * 10, 1e-3f);
+}
+
+TEST_F(LayoutGroupTest, ContentSizeFitterGrowsAListWithItsRows) {
+  auto* canvas = MakeCanvas();
+  auto* content = MakeBox(*canvas, "Content", {0, 0}, {300, 10});
+  content->SetAnchors({0, 1}, {0, 1});
+  content->SetPivot({0, 1});
+  content->SetAnchoredPosition({50, -50});
+  auto* group = content->GetGameObject().AddComponent<engine::VerticalLayoutGroup>();
+  group->SetSpacing(10);
+  group->SetChildControlSize(true, false);
+  group->SetChildForceExpand(true, false);
+  content->GetGameObject().AddComponent<engine::ContentSizeFitter>()->SetFit(engine::FitMode::Unconstrained,
+                                                                             engine::FitMode::PreferredSize);
+  for (int i = 0; i < 4; ++i) MakeBox(*content, "Task" + std::to_string(i), {0, 0}, {10, 120});
+  Step(1);
+  Rect r = content->WorldRect();
+  EXPECT_NEAR(r.height, 4 * 120 + 3 * 10, 1e-3f);
+  EXPECT_NEAR(r.y + r.height, 1080 - 50, 1e-3f);  // grows downward from its top-left pivot
+  EXPECT_NEAR(ChildRect(*content, 3).width, 300, 1e-3f);
+  MakeBox(*content, "Task4", {0, 0}, {10, 120});
+  Step(1);
+  EXPECT_NEAR(content->WorldRect().height, 5 * 120 + 4 * 10, 1e-3f);
+}
+
+}  // namespace
+}  // namespace qmtest

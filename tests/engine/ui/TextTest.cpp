@@ -1,0 +1,101 @@
+// Text: measuring CJK labels, wrapping, and glyphs landing in the shared atlas.
+#include <gtest/gtest.h>
+
+#include "engine/render/DrawList2D.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
+#include "UITestSupport.h"
+
+namespace qmtest {
+namespace {
+
+class TextTest : public UITest {
+ protected:
+  engine::Text* Label(const std::string& s, float size, engine::Vector2 box = {600, 100}) {
+    auto* canvas = MakeCanvas();
+    auto* rt = MakeBox(*canvas, "Label", {960, 540}, box, false);
+    auto* t = rt->GetGameObject().AddComponent<engine::Text>();
+    t->SetText(s);
+    t->SetFontSize(size);
+    return t;
+  }
+};
+
+TEST_F(TextTest, CjkStringMeasuresWiderThanZeroAndScalesWithSize) {
+  ASSERT_TRUE(engine::UIModule::Get().DefaultFont().IsLoaded()) << engine::UIModule::Get().DefaultFont().Path();
+  auto* t = Label("开始比赛", 48);
+  const float w = t->PreferredWidth();
+  EXPECT_GT(w, 4 * 48 * 0.8f);  // four full-width characters
+  EXPECT_LT(w, 4 * 48 * 1.2f);
+  t->SetFontSize(96);
+  EXPECT_NEAR(t->PreferredWidth(), 2 * w, 0.01f * w);
+  t->SetOutline(engine::Color::Black(), 3);
+  EXPECT_NEAR(t->PreferredWidth(), 2 * w + 6, 0.01f * w);
+  EXPECT_EQ(Label("", 48)->PreferredWidth(), 0.0f);
+}
+
+TEST_F(TextTest, WrapsBetweenCjkCharactersAndAtSpacesButNotBeforeClosingPunctuation) {
+  struct Case {
+    const char* text;
+    float width;
+    int lines;
+  };
+  // Widths in em of a 40-unit font: CJK glyphs are one em wide.
+  const Case cases[] = {
+      {"躲开迎面而来的障碍", 40 * 4.5f, 3},
+      {"躲开迎面而来的障碍", 40 * 20, 1},
+      {"first line\nsecond", 40 * 20, 2},
+      {"alpha beta gamma", 40 * 4, 3},
+      {"冲过终点！前9名晋级", 40 * 4.5f, 3},
+  };
+  for (const Case& c : cases) {
+    auto* t = Label(c.text, 40, {c.width, 200});
+    EXPECT_EQ(t->LineCount(), c.lines) << c.text;
+    EXPECT_LE(t->Measure(c.width).x, c.width + 1e-3f) << c.text;
+  }
+  // "！" never starts a line: with room for four characters the break moves before "点".
+  auto* t = Label("冲过终点！", 40, {40 * 4.2f, 200});
+  EXPECT_EQ(t->LineCount(), 2);
+  EXPECT_NEAR(t->Measure(40 * 4.2f).x, 3 * 40, 4);
+}
+
+TEST_F(TextTest, DrawsGlyphQuadsFromTheSharedAtlasWithTheOutlineBeneath) {
+  auto* t = Label("星星 1280", 40);
+  t->SetOutline(engine::Color::Black(), 2);
+  t->SetColor(engine::Color::Hex(0xffd23f));
+  engine::DrawList2D list;
+  engine::UIModule::Get().BuildDrawList(list);
+  auto& font = engine::UIModule::Get().DefaultFont();
+  ASSERT_FALSE(list.Commands().empty());
+  for (auto& cmd : list.Commands()) {
+    EXPECT_EQ(cmd.texture, font.Atlas());
+    EXPECT_TRUE(cmd.alphaTexture);
+  }
+  // Six visible glyphs, each drawn twice (outline, then fill): 12 quads.
+  EXPECT_EQ(list.Indices().size(), 12u * 6u);
+  EXPECT_EQ(list.Vertices().front().color, engine::Color::Black());
+  EXPECT_EQ(list.Vertices().back().color, engine::Color::Hex(0xffd23f));
+  // Text sits inside its box, centred: glyph quads stay within the label's pixel rows.
+  for (auto& v : list.Vertices()) {
+    EXPECT_GT(v.position.y, 540 - 50);
+    EXPECT_LT(v.position.y, 540 + 50);
+  }
+  // The atlas holds coverage in alpha over white.
+  const auto& atlas = *font.Atlas();
+  int covered = 0;
+  for (size_t i = 3; i < atlas.rgba.size(); i += 4) covered += atlas.rgba[i] > 128;
+  EXPECT_GT(covered, 100);
+}
+
+TEST_F(TextTest, MissingGlyphsAndBadUtf8AreReportedOnce) {
+  engine::LogCapture logs;
+  auto* t = Label("ok \xff\xfe", 40);
+  t->PreferredWidth();
+  t->PreferredWidth();
+  EXPECT_EQ(logs.Count("not valid UTF-8"), 1);
+  EXPECT_TRUE(logs.Contains("\"Label\""));
+}
+
+}  // namespace
+}  // namespace qmtest
