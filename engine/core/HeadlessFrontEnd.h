@@ -8,8 +8,8 @@ namespace engine {
 class HeadlessFrontEnd final : public FrontEnd {
  public:
   bool Init(Engine& engine, const FrontEndOptions& options) override;
-  bool BeginFrame() override { return true; }
-  void EndFrame() override {}
+  bool BeginFrame() override;
+  void EndFrame() override;
   void Shutdown() override;
   const char* Name() const override { return "headless"; }
 
@@ -24,6 +24,10 @@ class HeadlessFrontEnd final : public FrontEnd {
   }
   Engine* m_Engine = nullptr;
   FrontEndOptions m_Options;
+  // --stats: time from the start of each frame to its end, in seconds.
+  double m_FrameStart = 0.0;
+  double m_TotalFrameTime = 0.0;
+  long m_Frames = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,12 @@ bool MapButton(uint8_t b, GamepadButton& out) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DPadRight; return true;
     default: return false;
   }
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // The GL driver (Mesa's llvmpipe in CI) keeps a few allocations until the process ends
@@ -215,6 +223,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 bool WindowFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
   m_FrameStart = std::chrono::steady_clock::now();
+  m_FrameStartCpu = ThreadCpuSeconds();
   Input& input = m_Engine->GetModule<Input>();
   Vector2 scale = m.DrawableScale();
   auto px = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y); };
@@ -320,7 +329,8 @@ bool WindowFrontEnd::BeginFrame() {
 void WindowFrontEnd::EndFrame() {
   Impl& m = *m_Impl;
   if (m_Options.screenshot) m_Engine->GetModule<RenderModule>().Backend().ReadPixels(m_LastFrame, m_LastWidth, m_LastHeight);
-  m_CpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_FrameStart).count();
+  m_CpuSeconds += ThreadCpuSeconds() - m_FrameStartCpu;
+  m_WallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_FrameStart).count();
   ++m_Frames;
   SDL_GL_SwapWindow(m.window);
 }
@@ -338,8 +348,10 @@ void WindowFrontEnd::Shutdown() {
   RenderModule& render = m_Engine->GetModule<RenderModule>();
   if (m_Options.stats) {
     double frames = static_cast<double>(std::max<uint64_t>(1, render.RenderedFrames()));
-    std::printf("stats: %d frames, mean CPU frame time %.3f ms (frame start to buffer swap), mean draw calls %.1f per frame\n",
-                m_Frames, MeanFrameMilliseconds(), static_cast<double>(render.TotalDrawCalls()) / frames);
+    std::printf(
+        "stats: %d frames, mean CPU frame time %.3f ms (main thread, frame start to buffer swap; %.3f ms wall clock), "
+        "mean draw calls %.1f per frame\n",
+        m_Frames, MeanFrameMilliseconds(), MeanWallMilliseconds(), static_cast<double>(render.TotalDrawCalls()) / frames);
     std::fflush(stdout);
   }
   // GL objects and mixer chunks go while their context and device still exist; the

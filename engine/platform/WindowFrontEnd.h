@@ -24,9 +24,13 @@ class WindowFrontEnd final : public FrontEnd {
   void Shutdown() override;
   const char* Name() const override { return "window"; }
 
-  /// Frames presented and the mean CPU time per frame (BeginFrame to the buffer swap), ms.
+  /// Frames presented.
   int FramesPresented() const { return m_Frames; }
+  /// Mean CPU time of the main thread per frame, from BeginFrame up to the buffer swap, ms.
   double MeanFrameMilliseconds() const { return m_Frames ? m_CpuSeconds * 1000.0 / m_Frames : 0.0; }
+  /// Mean wall-clock time over the same span, ms; above the CPU time when the thread waits
+  /// for the GL driver (with a software rasteriser, for its worker threads).
+  double MeanWallMilliseconds() const { return m_Frames ? m_WallSeconds * 1000.0 / m_Frames : 0.0; }
 
   struct Impl;
 
@@ -35,7 +39,9 @@ class WindowFrontEnd final : public FrontEnd {
   Engine* m_Engine = nullptr;
   FrontEndOptions m_Options;
   std::chrono::steady_clock::time_point m_FrameStart;
+  double m_FrameStartCpu = 0.0;
   double m_CpuSeconds = 0.0;
+  double m_WallSeconds = 0.0;
   int m_Frames = 0;
   bool m_Initialised = false;
   std::vector<uint8_t> m_LastFrame;  // RGBA rows, kept only when a screenshot is asked for

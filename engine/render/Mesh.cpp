@@ -155,16 +155,19 @@ void Wall(Builder& b, float y0, float y1, float radius, int sides, bool smooth) 
   }
 }
 
-// A box with rounded edges: a cube subdivided into a grid per face, each point pushed
-// onto the surface of the inner box inflated by `radius`.
-void BuildRoundedBox(Builder& b, float radius, int n) {
+// A box with rounded edges: a cube with a grid per face, each point pushed onto the
+// surface of the inner box inflated by `radius`. The grid lines crowd into the rounded
+// bands and leave the flat middle as one quad, so the shape stays cheap to draw.
+void BuildRoundedBox(Builder& b, float radius) {
   const float inner = 0.5f - radius;
+  const float grid[] = {-0.5f, -0.5f + radius * 0.3f, -0.5f + radius, 0.5f - radius, 0.5f - radius * 0.3f, 0.5f};
+  const int n = static_cast<int>(std::size(grid)) - 1;
   auto faceGrid = [&](Vector3 normal, Vector3 u, Vector3 w) {
     uint32_t base = static_cast<uint32_t>(b.v.size());
     for (int j = 0; j <= n; ++j)
       for (int i = 0; i <= n; ++i) {
-        float fu = -0.5f + static_cast<float>(i) / static_cast<float>(n);
-        float fw = -0.5f + static_cast<float>(j) / static_cast<float>(n);
+        float fu = grid[i];
+        float fw = grid[j];
         Vector3 p = normal * 0.5f + u * fu + w * fw;
         Vector3 c{Mathf::Clamp(p.x, -inner, inner), Mathf::Clamp(p.y, -inner, inner), Mathf::Clamp(p.z, -inner, inner)};
         Vector3 d = (p - c).Normalized();
@@ -210,12 +213,12 @@ void BuildBeanEyes(Builder& b) {
     float z = std::sqrt(std::max(0.0f, bodyR * bodyR - x * x)) - 0.015f;
     Quaternion turn = Quaternion::Euler(-90.0f, side * 12.0f, 0);  // profile axis +y -> +z, toed out a little
     b.SetColor(0xffffff);
-    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 12, 20, {x, kEyeHeight, z}, {0.11f, 0.05f, 0.15f}, turn);
+    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 8, 14, {x, kEyeHeight, z}, {0.11f, 0.05f, 0.15f}, turn);
     b.SetColor(0x1d1b2a);
-    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 10, 16, {x + side * 0.008f, kEyeHeight - 0.02f, z + 0.035f},
+    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 6, 12, {x + side * 0.008f, kEyeHeight - 0.02f, z + 0.035f},
             {0.065f, 0.03f, 0.095f}, turn);
     b.SetColor(0xffffff);
-    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 6, 10, {x + 0.02f, kEyeHeight + 0.025f, z + 0.06f},
+    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 4, 6, {x + 0.02f, kEyeHeight + 0.025f, z + 0.06f},
             {0.022f, 0.01f, 0.026f}, turn);
   }
   b.SetColor(0xffffff);
@@ -224,7 +227,7 @@ void BuildBeanEyes(Builder& b) {
 void BuildBeanEars(Builder& b) {
   for (float side : {-1.0f, 1.0f}) {
     Quaternion tilt = Quaternion::Euler(0, 0, -side * 22.0f);
-    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 12, 18, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
+    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 8, 12, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
             tilt);
   }
 }
@@ -234,15 +237,15 @@ Builder Build(std::string_view name) {
   if (name == "Box") {
     BuildBox(b);
   } else if (name == "RoundedBox") {
-    BuildRoundedBox(b, 0.12f, 10);
+    BuildRoundedBox(b, 0.12f);
   } else if (name == "Sphere") {
-    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 24, 36);
+    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 16, 24);
   } else if (name == "Capsule") {
-    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 32, 36);
+    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 20, 24);
   } else if (name == "Cylinder") {
-    Wall(b, -1.0f, 1.0f, 0.5f, 36, true);
-    Disc(b, 1.0f, 0.5f, 36, true);
-    Disc(b, -1.0f, 0.5f, 36, false);
+    Wall(b, -1.0f, 1.0f, 0.5f, 24, true);
+    Disc(b, 1.0f, 0.5f, 24, true);
+    Disc(b, -1.0f, 0.5f, 24, false);
   } else if (name == "Hexagon") {
     Wall(b, -0.5f, 0.5f, 0.5f, 6, false);
     Disc(b, 0.5f, 0.5f, 6, true, 6);
@@ -252,7 +255,7 @@ Builder Build(std::string_view name) {
   } else if (name == "Quad") {
     Face(b, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
   } else if (name == "BeanBody") {
-    Revolve(b, BeanProfile, 40, 40);
+    Revolve(b, BeanProfile, 22, 28);
   } else if (name == "BeanEars") {
     BuildBeanEars(b);
   } else if (name == "BeanEyes") {

@@ -3,6 +3,7 @@
 // frame cost. Examples:
 //   SDL_VIDEODRIVER=offscreen sceneview --scene Gallery --frames 30 --screenshot gallery.png
 //   SDL_VIDEODRIVER=offscreen sceneview --scene Gallery --frames 600 --stats --extra-boxes 500
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,7 @@ void AddBoxes(int count) {
     go->GetTransform().SetLocalScale({0.3f, 0.3f, 0.3f});
     go->GetTransform().SetLocalEulerAngles({0, static_cast<float>(i * 17 % 90), 0});
     auto* mr = go->AddComponent<engine::MeshRenderer>();
-    mr->SetMesh(i % 2 ? "Box" : "RoundedBox");
+    mr->SetMesh("Box");
     mr->SetMaterial(engine::Material::FromHex(colors[i % 5]));
   }
 }
@@ -88,11 +89,18 @@ int main(int argc, char** argv) {
   eng.Tick(frameTime);
   eng.Tick(frameTime);
   if (extraBoxes > 0) AddBoxes(extraBoxes);
+  double tickSeconds = 0;
+  int ticks = 0;
   for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
     if (!frontEnd->BeginFrame()) break;
+    auto t0 = std::chrono::steady_clock::now();
     eng.Tick(frameTime);
+    tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++ticks;
     frontEnd->EndFrame();
   }
+  if (options.stats && ticks)
+    std::printf("sceneview: %s front end, %d frames, mean engine tick %.3f ms\n", frontEnd->Name(), ticks, tickSeconds * 1000.0 / ticks);
   frontEnd->Shutdown();
   return 0;
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The start-up notice: every run begins in the scene "health", which shows a notice
+// for 3 s (skipped on some channels), fixes the stored language and moves on.
+#include <optional>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class Health final : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> health;
+  std::string NextScene = "MainMenu";
+
+  /// Run once when the application starts: loads "health" unless it is already active.
+  static void Initialize();
+  /// Loads NextScene.
+  void DownHealth();
+
+  /// Where the notice moves on to instead of NextScene (the --scene option); empty = the scene's.
+  static inline std::string nextSceneOverride;
+
+  void Start() override;
+  void Reflect(engine::FieldVisitor& v) override;
+};

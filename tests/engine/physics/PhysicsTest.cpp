@@ -1,0 +1,556 @@
+// Physics: bodies under gravity, friction and forces; kinematic pushes; contact and
+// trigger events recorded in a log; queries; the layer matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneLoader.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+/// Records every physics message its object receives as "<step> <object> <event> <other>".
+class EventRecorder : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::vector<Collision> enters;  // copies of collision enters (contacts copied too)
+  std::vector<ContactPoint> enterContacts;
+
+  void OnCollisionEnter(const Collision& c) override {
+    Add("collision-enter", *c.collider);
+    Collision copy = c;
+    enterContacts.assign(c.contacts.begin(), c.contacts.end());
+    enters.push_back(copy);
+  }
+  void OnCollisionStay(const Collision& c) override { Add("collision-stay", *c.collider); }
+  void OnCollisionExit(const Collision& c) override { Add("collision-exit", *c.collider); }
+  void OnTriggerEnter(Collider& o) override { Add("trigger-enter", o); }
+  void OnTriggerStay(Collider& o) override { Add("trigger-stay", o); }
+  void OnTriggerExit(Collider& o) override { Add("trigger-exit", o); }
+
+ private:
+  void Add(const char* what, Collider& other) {
+    if (!log) return;
+    uint64_t step = Engine::Current().GetModule<PhysicsWorld>().StepCount();
+    log->push_back(std::to_string(step) + " " + Name() + " " + what + " " + other.Name());
+  }
+};
+
+/// Reacts to a trigger enter by destroying or deactivating the other object, or its own.
+class Reactor : public Component {
+ public:
+  enum class Act { DestroyOther, DeactivateOther, DeactivateSelf, DisableOtherCollider };
+  Act act = Act::DestroyOther;
+  void OnTriggerEnter(Collider& other) override {
+    switch (act) {
+      case Act::DestroyOther: Object::Destroy(&other.GetGameObject()); break;
+      case Act::DeactivateOther: other.GetGameObject().SetActive(false); break;
+      case Act::DeactivateSelf: GetGameObject().SetActive(false); break;
+      case Act::DisableOtherCollider: other.SetEnabled(false); break;
+    }
+  }
+};
+
+/// Blows up on its first impact, pushing what it hit (a fruit bomb).
+class Bomb : public Component {
+ public:
+  void OnCollisionEnter(const Collision& c) override {
+    if (c.rigidbody && c.ContactCount() > 0) {
+      Vector3 away = c.GetContact(0).point - GetTransform().Position();
+      c.rigidbody->AddForce(Vector3(away.x, 0, away.z).Normalized() * 5.0f, ForceMode::Impulse);
+    }
+    Object::Destroy(&GetGameObject());
+  }
+};
+
+/// Turns its transform about the world vertical every fixed step (a kinematic sweeper).
+class Spinner : public Component {
+ public:
+  float degreesPerSecond = 200.0f;
+  void FixedUpdate() override {
+    GetTransform().SetRotation(Quaternion::AngleAxis(degreesPerSecond * kStep, Vector3::Up()) *
+                               GetTransform().Rotation());
+  }
+};
+
+class PhysicsTest : public qmtest::EngineTest {
+ protected:
+  GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, int layer = Layers::Default) {
+    GameObject* go = GameObject::Create(name);
+    go->SetLayer(layer);
+    go->GetTransform().SetPosition(pos);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    return go;
+  }
+  GameObject* Ball(const std::string& name, Vector3 pos, float radius = 0.5f, int layer = Layers::Default) {
+    GameObject* go = GameObject::Create(name);
+    go->SetLayer(layer);
+    go->GetTransform().SetPosition(pos);
+    go->AddComponent<SphereCollider>()->SetRadius(radius);
+    go->AddComponent<Rigidbody>();
+    return go;
+  }
+  EventRecorder* Record(GameObject* go) {
+    auto* r = go->AddComponent<EventRecorder>();
+    r->log = &m_Log;
+    return r;
+  }
+  /// Runs whole fixed steps (three frames of 1/60 s are 2.5 steps; use the fixed step itself).
+  void Steps(int n) { Step(n, kStep); }
+  int Count(const std::string& needle) const {
+    int n = 0;
+    for (auto& l : m_Log)
+      if (l.find(needle) != std::string::npos) ++n;
+    return n;
+  }
+  std::vector<std::string> m_Log;
+};
+
+TEST_F(PhysicsTest, SphereFallingOntoBoxComesToRest) {
+  Box("Floor", {0, 0, 0}, {10, 1, 10});
+  GameObject* ball = Ball("Ball", {0, 3, 0});
+  Steps(150);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  EXPECT_NEAR(ball->GetTransform().Position().y, 1.0f, 0.05f);  // top at 0.5 plus the radius
+  EXPECT_LT(rb->Velocity().Magnitude(), 0.05f);
+  EXPECT_NEAR(ball->GetTransform().Position().x, 0.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CapsuleWithRotationLockedSlidesUnderFrictionAndStops) {
+  Box("Floor", {0, -0.5f, 0}, {100, 1, 100});
+  GameObject* runner = GameObject::Create("Runner");
+  runner->GetTransform().SetPosition({0, 1.0f, 0});
+  runner->AddComponent<CapsuleCollider>();
+  auto* rb = runner->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(25);  // settle
+  rb->SetVelocity({5, 0, 0});
+  Steps(150);
+  Vector3 p = runner->GetTransform().Position();
+  // Friction 0.6 x 0.6 decelerates at 0.36 g: it stops after 25 / (2 x 3.53) = 3.5 m.
+  EXPECT_NEAR(p.x, 3.5f, 0.6f);
+  EXPECT_LT(rb->Velocity().Magnitude(), 0.05f);
+  EXPECT_NEAR(p.y, 1.0f, 0.05f);
+  EXPECT_TRUE(runner->GetTransform().Rotation() == Quaternion::Identity());  // it slid, never tipped or rolled
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassOrNot) {
+  struct Case {
+    ForceMode mode;
+    float mass;
+    float expectedDv;  // after one fixed step, for a push of 2 along x
+  } cases[] = {
+      {ForceMode::Impulse, 4.0f, 0.5f},
+      {ForceMode::VelocityChange, 4.0f, 2.0f},
+      {ForceMode::Force, 4.0f, 2.0f / 4.0f * kStep},
+      {ForceMode::Acceleration, 4.0f, 2.0f * kStep},
+      {ForceMode::Impulse, 1.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    GameObject* go = Ball("Probe", {0, 10, 0});
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetMass(c.mass);
+    Steps(1);
+    rb->AddForce({2, 0, 0}, c.mode);
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().x, c.expectedDv, 1e-4f);
+    Object::Destroy(go);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, DragDividesVelocityEachStep) {
+  for (float drag : {0.0f, 2.0f, 10.0f}) {
+    SCOPED_TRACE(drag);
+    GameObject* go = Ball("Probe", {0, 10, 0});
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetDrag(drag);
+    rb->SetVelocity({10, 0, 0});
+    Steps(5);
+    EXPECT_NEAR(rb->Velocity().x, 10.0f * std::pow(1.0f / (1.0f + drag * kStep), 5.0f), 1e-3f);
+    Object::Destroy(go);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, TriggerEnterStayExitArriveOncePerStep) {
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  GameObject* ball = Ball("Ball", {-3, 0, 0}, 0.25f);
+  Record(ball);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity({5, 0, 0});  // 0.1 m per step: inside from x = -1.25 to 1.25
+  Steps(80);
+
+  ASSERT_EQ(Count("Zone trigger-enter Ball"), 1);
+  ASSERT_EQ(Count("Ball trigger-enter Zone"), 1);
+  ASSERT_EQ(Count("Zone trigger-exit Ball"), 1);
+  EXPECT_EQ(Count("Ball trigger-exit Zone"), 1);
+  EXPECT_EQ(Count("collision"), 0);  // a trigger never collides
+  // One message per step for the zone: enter, one stay per step inside, exit.
+  std::vector<uint64_t> steps;
+  for (auto& l : m_Log)
+    if (l.find(" Zone ") != std::string::npos) steps.push_back(std::stoull(l));
+  for (size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i], steps[i - 1] + 1) << m_Log[i];
+  int stays = Count("Zone trigger-stay Ball");
+  EXPECT_NEAR(stays, 25, 2);
+  EXPECT_NE(m_Log.front().find("trigger-enter"), std::string::npos);
+  // The ball went through untouched.
+  EXPECT_NEAR(rb->Velocity().x, 5.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TriggerExitArrivesWhenTheOtherLeavesForAnyReason) {
+  enum class Leave { Destroy, Deactivate, DisableCollider, DisableZone };
+  for (Leave how : {Leave::Destroy, Leave::Deactivate, Leave::DisableCollider, Leave::DisableZone}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    m_Log.clear();
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Record(zone);
+    GameObject* ball = Ball("Ball", {0, 0, 0}, 0.25f);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Steps(3);
+    ASSERT_EQ(Count("Zone trigger-enter Ball"), 1);
+    switch (how) {
+      case Leave::Destroy: Object::Destroy(ball); break;
+      case Leave::Deactivate: ball->SetActive(false); break;
+      case Leave::DisableCollider: ball->GetComponent<SphereCollider>()->SetEnabled(false); break;
+      case Leave::DisableZone: zone->GetComponent<BoxCollider>()->SetEnabled(false); break;
+    }
+    Steps(3);
+    EXPECT_EQ(Count("Zone trigger-exit Ball"), 1);
+    EXPECT_EQ(Count("Zone trigger-enter Ball"), 1);
+    int staysAfterExit = 0;
+    bool exited = false;
+    for (auto& l : m_Log) {
+      if (l.find("exit") != std::string::npos) exited = true;
+      if (exited && l.find("stay") != std::string::npos) ++staysAfterExit;
+    }
+    EXPECT_EQ(staysAfterExit, 0);
+    Object::Destroy(zone);
+    if (how != Leave::Destroy) Object::Destroy(ball);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, HandlersMayDestroyOrDeactivateWhatTheyTouch) {
+  for (Reactor::Act act : {Reactor::Act::DestroyOther, Reactor::Act::DeactivateOther, Reactor::Act::DeactivateSelf,
+                           Reactor::Act::DisableOtherCollider}) {
+    SCOPED_TRACE(static_cast<int>(act));
+    m_Log.clear();
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<Reactor>()->act = act;
+    Record(zone);
+    // Two balls enter in the same step: the handler's change lands between their events.
+    GameObject* a = Ball("BallA", {-0.5f, 0, 0}, 0.25f);
+    GameObject* b = Ball("BallB", {0.5f, 0, 0}, 0.25f);
+    Record(a);
+    Record(b);
+    for (GameObject* g : {a, b}) g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Ref<GameObject> ra(a), rb(b);
+    Steps(4);
+    if (act == Reactor::Act::DeactivateSelf) {
+      // The zone went dark in its first enter, before its recorder heard it. BallA heard
+      // the enter and so hears the exit; BallB's enter was still queued and both are dropped.
+      EXPECT_EQ(Count(" Zone "), 0);
+      EXPECT_EQ(Count("BallA trigger-enter Zone"), 1);
+      EXPECT_EQ(Count("BallA trigger-exit Zone"), 1);
+      EXPECT_EQ(Count("BallB"), 0);
+    } else {
+      EXPECT_EQ(Count("Zone trigger-enter"), 2);
+      EXPECT_EQ(Count("Zone trigger-exit BallA"), 1);
+      EXPECT_EQ(Count("Zone trigger-exit BallB"), 1);
+    }
+    EXPECT_EQ(Count("stay"), 0);
+    for (Ref<GameObject> g : {Ref<GameObject>(zone), ra, rb}) Object::Destroy(g.Get());  // null once destroyed
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, ReactivatedColliderEntersAgain) {
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  GameObject* ball = Ball("Ball", {0, 0, 0}, 0.25f);
+  ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Steps(2);
+  ball->SetActive(false);
+  Steps(2);
+  ball->SetActive(true);
+  Steps(2);
+  EXPECT_EQ(Count("Zone trigger-enter Ball"), 2);
+  EXPECT_EQ(Count("Zone trigger-exit Ball"), 1);
+}
+
+TEST_F(PhysicsTest, CollisionEnterCarriesAContactPointOnTheSurface) {
+  GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
+  EventRecorder* floorLog = Record(floor);
+  GameObject* ball = Ball("Ball", {1, 2, -1});
+  EventRecorder* ballLog = Record(ball);
+  Steps(60);
+  ASSERT_EQ(ballLog->enters.size(), 1u);
+  ASSERT_EQ(floorLog->enters.size(), 1u);
+  const Collision& c = ballLog->enters[0];
+  EXPECT_EQ(c.gameObject, floor);
+  EXPECT_EQ(c.rigidbody, nullptr);
+  ASSERT_FALSE(ballLog->enterContacts.empty());
+  const ContactPoint& p = ballLog->enterContacts[0];
+  EXPECT_NEAR(p.point.y, 0.5f, 0.05f);  // the floor's top face
+  EXPECT_NEAR(p.point.x, 1.0f, 0.05f);
+  EXPECT_NEAR(p.point.z, -1.0f, 0.05f);
+  EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);  // pushes the ball up
+  EXPECT_LT(c.relativeVelocity.y, -1.0f);  // it was falling onto the floor
+  EXPECT_NEAR(floorLog->enterContacts[0].normal.y, -1.0f, 1e-3f);
+  EXPECT_EQ(floorLog->enters[0].rigidbody, ball->GetComponent<Rigidbody>());
+  EXPECT_GT(Count("Ball collision-stay Floor"), 10);
+}
+
+TEST_F(PhysicsTest, ABombDestroyedOnImpactLeavesCleanExits) {
+  GameObject* floor = Box("Floor", {0, 0, 0}, {20, 1, 20});
+  Record(floor);
+  GameObject* target = Box("Target", {0.8f, 1.0f, 0}, {1, 1, 1});
+  target->AddComponent<Rigidbody>();
+  Record(target);
+  GameObject* bomb = Ball("Bomb", {0, 3, 0}, 0.5f);
+  bomb->AddComponent<Bomb>();
+  Steps(60);
+  EXPECT_EQ(Count("Floor collision-enter Bomb") + Count("Target collision-enter Bomb"), 1);
+  EXPECT_EQ(Count("Floor collision-exit Bomb") + Count("Target collision-exit Bomb"), 1);
+  EXPECT_EQ(Count("stay Bomb"), 0);
+  EXPECT_GT(target->GetTransform().Position().x, 1.2f);  // thrown away from the blast
+}
+
+TEST_F(PhysicsTest, KinematicBarTurnedThroughItsTransformPushesADynamicBody) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* bar = Box("Bar", {0, 0.5f, 0}, {8, 0.5f, 0.5f});
+  bar->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  bar->AddComponent<Spinner>();
+  // A positive turn about +y swings the bar's +x end toward -z.
+  GameObject* crate = Box("Crate", {2.5f, 0.5f, -1.0f}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  EventRecorder* log = Record(crate);
+  Steps(25);
+  Vector3 p = crate->GetTransform().Position();
+  float startDist = Vector3(2.5f, 0, -1.0f).Magnitude();
+  EXPECT_GT(Vector3(p.x, 0, p.z).Magnitude() - startDist, 0.3f);  // thrown outward
+  EXPECT_GE(Count("Crate collision-enter Bar"), 1);
+  // The bar's velocity came from its motion, so the contact had a relative velocity.
+  bool fast = false;
+  for (auto& e : log->enters) fast = fast || (e.collider->Name() == "Bar" && e.relativeVelocity.Magnitude() > 0.5f);
+  EXPECT_TRUE(fast);
+  EXPECT_NE(bar->GetTransform().Rotation(), Quaternion::Identity());
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsTriggersOnlyWhenAsked) {
+  GameObject* solid = Box("Solid", {0, 0, 0}, {1, 1, 1}, Layers::Wall);
+  GameObject* zone = Box("Zone", {1, 0, 0}, {1, 1, 1}, Layers::Trigger);
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Box("Far", {10, 0, 0}, {1, 1, 1});
+  struct Case {
+    uint32_t mask;
+    bool triggers;
+    std::vector<GameObject*> expected;
+  } cases[] = {
+      {Layers::Everything, true, {solid, zone}},
+      {Layers::Everything, false, {solid}},
+      {Layers::GetMask({"Trigger"}), true, {zone}},
+      {Layers::GetMask({"Ground"}), true, {}},
+  };
+  for (const Case& c : cases) {
+    auto found = Physics::OverlapSphere({0.5f, 0, 0}, 0.75f, c.mask, c.triggers);
+    std::vector<GameObject*> objs;
+    for (Collider* col : found) objs.push_back(&col->GetGameObject());
+    std::sort(objs.begin(), objs.end());
+    auto want = c.expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(objs, want);
+  }
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedSurface) {
+  Box("Floor", {0, 0, 0}, {10, 1, 10}, Layers::Ground);
+  GameObject* crate = Box("Crate", {0, 1.5f, 0}, {1, 1, 1}, Layers::Obstacle);
+  GameObject* zone = Box("Zone", {0, 4, 0}, {2, 1, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Layers::Everything, &hit));
+  EXPECT_EQ(&hit.collider->GetGameObject(), crate);
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Layers::GetMask({"Ground"}), &hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 100, Layers::Everything, &hit, true));
+  EXPECT_EQ(&hit.collider->GetGameObject(), zone);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 5.0f));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, 100));
+}
+
+TEST_F(PhysicsTest, LayerMatrixIgnoresAPair) {
+  for (bool ignore : {false, true}) {
+    SCOPED_TRACE(ignore);
+    m_Log.clear();
+    Physics::IgnoreLayerCollision(Layers::Player, Layers::Ground, ignore);
+    EXPECT_EQ(Physics::GetIgnoreLayerCollision(Layers::Ground, Layers::Player), ignore);
+    GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10}, Layers::Ground);
+    GameObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, Layers::Player);
+    Record(ball);
+    Steps(60);
+    if (ignore) {
+      EXPECT_LT(ball->GetTransform().Position().y, -1.0f);
+      EXPECT_EQ(Count("collision"), 0);
+    } else {
+      EXPECT_NEAR(ball->GetTransform().Position().y, 1.0f, 0.05f);
+      EXPECT_EQ(Count("collision-enter"), 1);
+    }
+    Object::Destroy(floor);
+    Object::Destroy(ball);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, ChildColliderOfABodyIsPartOfItAndReportsToBoth) {
+  Box("Floor", {0, 0, 0}, {20, 1, 20});
+  GameObject* root = GameObject::Create("Body");
+  root->GetTransform().SetPosition({0, 3, 0});
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  GameObject* foot = GameObject::Create("Foot");
+  foot->GetTransform().SetParent(&root->GetTransform(), false);
+  foot->GetTransform().SetLocalPosition({0, -1, 0});
+  auto* footCol = foot->AddComponent<SphereCollider>();
+  Record(root);
+  Record(foot);
+  Steps(100);
+  EXPECT_EQ(footCol->AttachedRigidbody(), rb);
+  // The foot (radius 0.5, one below the root) stands on the floor's top at 0.5.
+  EXPECT_NEAR(root->GetTransform().Position().y, 2.0f, 0.05f);
+  EXPECT_EQ(Count("Body collision-enter Floor"), 1);
+  EXPECT_EQ(Count("Foot collision-enter Floor"), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.2f, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider, footCol);  // the compound's child, not the body as a whole
+  std::vector<Collider*> found;
+  Physics::OverlapSphereNonAlloc({0, 1, 0}, 0.1f, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], footCol);
+}
+
+TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
+  Box("Wall", {1.9f, 0, 0}, {1, 1, 1});
+  GameObject* root = GameObject::Create("Bean");
+  root->AddComponent<CapsuleCollider>();
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+  GameObject* model = GameObject::Create("Model");
+  model->GetTransform().SetParent(&root->GetTransform(), false);
+  GameObject* front = GameObject::Create("Front");
+  front->GetTransform().SetParent(&model->GetTransform(), false);
+  front->GetTransform().SetLocalPosition({0, 0, 1});
+  auto* sensor = front->AddComponent<BoxCollider>();
+  sensor->SetIsTrigger(true);
+  Record(root);
+  Record(front);
+  Steps(3);
+  EXPECT_TRUE(m_Log.empty()) << m_Log.front();  // facing +z: nothing ahead, and never its own capsule
+  EXPECT_EQ(sensor->AttachedRigidbody(), rb);
+  model->GetTransform().SetLocalRotation(Quaternion::AngleAxis(90, Vector3::Up()));  // now facing +x
+  Steps(3);
+  EXPECT_EQ(Count("Front trigger-enter Wall"), 1);
+  EXPECT_EQ(Count("Bean trigger-enter Wall"), 1);  // the body's object hears its sensor too
+  model->GetTransform().SetLocalRotation(Quaternion::Identity());
+  Steps(2);
+  EXPECT_EQ(Count("Front trigger-exit Wall"), 1);
+  EXPECT_EQ(Count("Bean"), Count("Front"));
+  EXPECT_EQ(Count("Bean trigger-enter Bean"), 0);
+}
+
+TEST_F(PhysicsTest, DeactivatingTheFloorLetsTheBallFallAndReactivatingCatchesIt) {
+  GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
+  GameObject* ball = Ball("Ball", {0, 1, 0});
+  Steps(200);
+  EXPECT_NEAR(ball->GetTransform().Position().y, 1.0f, 0.05f);
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());  // and must wake when its floor goes
+  floor->SetActive(false);
+  Steps(10);
+  EXPECT_LT(ball->GetTransform().Position().y, 0.8f);
+  floor->GetTransform().SetPosition({0, -5, 0});
+  floor->SetActive(true);
+  Steps(100);
+  EXPECT_NEAR(ball->GetTransform().Position().y, -4.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, StaticMeshColliderHoldsABody) {
+  GameObject* ground = GameObject::Create("Ground");
+  ground->GetTransform().SetLocalScale({2, 1, 2});
+  auto* mesh = ground->AddComponent<MeshCollider>();
+  ASSERT_TRUE(mesh->SetMeshName("Plane"));  // 20 x 20 once scaled
+  GameObject* ball = Ball("Ball", {8, 2, 8});
+  Steps(100);
+  EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_FALSE(mesh->SetMeshName("Teapot"));
+}
+
+TEST_F(PhysicsTest, BodiesAndCollidersFromASceneFile) {
+  WriteAsset("Scenes/Drop.json", R"({"objects": [
+    {"name": "Floor", "layer": "Ground", "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "size": [10, 1, 10], "friction": 1}]},
+    {"name": "Crate", "transform": {"position": [0, 3, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 5, "constraints": 112}],
+     "children": [{"name": "Sensor", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 2}]}]}
+  ]})");
+  Eng().Scenes().LoadSceneAsync("Drop");
+  Step(2);
+  GameObject* crate = GameObject::Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  EXPECT_FLOAT_EQ(rb->Mass(), 5.0f);
+  EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeRotation);
+  Record(GameObject::Find("Crate/Sensor"));
+  Steps(100);
+  // The scaled crate is 2 high: it rests with its centre a metre above the floor.
+  EXPECT_NEAR(crate->GetTransform().Position().y, 1.0f, 0.05f);
+  EXPECT_EQ(Count("Sensor trigger-enter Floor"), 1);
+}
+
+TEST_F(PhysicsTest, SceneFieldsConfigureTheBody) {
+  GameObject* go = GameObject::Create("Body");
+  go->AddComponent<BoxCollider>();
+  auto* rb = go->AddComponent<Rigidbody>();
+  SceneLoader::LoadFields(*rb,
+                          nlohmann::json{{"mass", 3.0}, {"isKinematic", true}, {"useGravity", false},
+                                         {"constraints", static_cast<int>(RigidbodyConstraints::FreezeAll)}},
+                          "test");
+  EXPECT_FLOAT_EQ(rb->Mass(), 3.0f);
+  EXPECT_TRUE(rb->IsKinematic());
+  EXPECT_FALSE(rb->UseGravity());
+  EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeAll);
+  auto saved = SceneLoader::SaveFields(*go->GetComponent<BoxCollider>());
+  EXPECT_TRUE(saved.contains("size"));
+  EXPECT_TRUE(saved.contains("isTrigger"));
+}
+
+}  // namespace
