@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/ValueTween.h"
 
@@ -99,6 +100,10 @@ Tween& Tween::SetUpdate(bool realTime) {
   return *this;
 }
 Tween& Tween::SetLoops(int count, LoopType type) {
+  if (m_Core && dynamic_cast<SequenceCore*>(m_Core.get())) {
+    Log::Warning(fmt::format("tween: SetLoops({}) on a sequence; sequences play once (loop their steps instead)", count));
+    return *this;
+  }
   if (m_Core) {
     m_Core->loops = count == 0 ? 1 : count;
     m_Core->loopType = type;
