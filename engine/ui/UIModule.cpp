@@ -184,9 +184,25 @@ bool UIModule::IsPointerOverUI(int pointerId) const {
 void UIModule::OnInput() {
   if (!Engine::Current().FindModule<Input>()) return;
   const auto& events = Engine::Current().GetModule<Input>().PointerEvents();
-  if (events.empty()) return;
-  UpdateLayout();
-  for (const PointerEvent& ev : events) ProcessEvent(ev);
+  bool mouseMoved = false;
+  if (!events.empty()) {
+    UpdateLayout();
+    for (const PointerEvent& ev : events) {
+      ProcessEvent(ev);
+      mouseMoved = mouseMoved || ev.pointerId == PointerEvent::kMouse;
+    }
+  }
+  // A resting mouse still enters and leaves widgets that open, close or move under it.
+  if (!mouseMoved)
+    for (auto& s : m_Pointers)
+      if (s.id == PointerEvent::kMouse) {
+        GameObject* hit = Raycast(s.data.position);
+        if (hit != s.hovered.Get()) {
+          s.data.delta = {0, 0};
+          s.data.pointerCurrentRaycast = hit;
+          UpdateHover(s, hit);
+        }
+      }
 }
 
 void UIModule::ProcessEvent(const PointerEvent& ev) {

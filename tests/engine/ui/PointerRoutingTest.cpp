@@ -88,6 +88,17 @@ TEST_F(PointerRoutingTest, ClickNeedsDownAndUpOnTheSameWidget) {
   EXPECT_THAT(m_Log, ElementsAre("A:enter", "A:down", "A:up", "A:click"));
 }
 
+TEST_F(PointerRoutingTest, RestingMouseEntersWhatOpensUnderIt) {
+  auto* canvas = MakeCanvas();
+  Record(*MakeBox(*canvas, "Back", {500, 500}, {400, 400}));
+  In().InjectMouseMove(Px(500, 500));
+  Step(1);
+  Record(*MakeBox(*canvas, "Popup", {500, 500}, {100, 100}));  // opens on top, under the resting mouse
+  Step(1);
+  EXPECT_THAT(m_Log, ElementsAre("Back:enter", "Back:exit", "Popup:enter"));
+  EXPECT_TRUE(engine::UIModule::Get().IsPointerOverUI(engine::PointerEvent::kMouse));
+}
+
 TEST_F(PointerRoutingTest, ButtonRunsItsHandlersOnlyWhenInteractable) {
   auto* canvas = MakeCanvas();
   auto* rt = MakeBox(*canvas, "Play", {300, 300}, {200, 100});
