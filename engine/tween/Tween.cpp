@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/tween/FunctionTween.h"
 #include "engine/tween/ValueTween.h"
 
 namespace engine {
