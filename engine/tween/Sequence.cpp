@@ -1,7 +1,7 @@
 #include "engine/tween/Sequence.h"
 
 #include "engine/io/Log.h"
-#include "engine/tween/ValueTween.h"
+#include "engine/tween/FunctionTween.h"
 
 namespace engine {
 

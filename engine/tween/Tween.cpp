@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/tween/FunctionTween.h"
 #include "engine/tween/ValueTween.h"
 
 namespace engine {
@@ -99,6 +101,10 @@ Tween& Tween::SetUpdate(bool realTime) {
   return *this;
 }
 Tween& Tween::SetLoops(int count, LoopType type) {
+  if (m_Core && dynamic_cast<SequenceCore*>(m_Core.get())) {
+    Log::Warning(fmt::format("tween: SetLoops({}) on a sequence; sequences play once (loop their steps instead)", count));
+    return *this;
+  }
   if (m_Core) {
     m_Core->loops = count == 0 ? 1 : count;
     m_Core->loopType = type;

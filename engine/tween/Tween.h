@@ -47,7 +47,8 @@ class Tween {
   /// Waits `seconds` and completes (a timer that can join sequences and be awaited).
   static Tween Interval(float seconds);
 
-  // ---- settings (before the tween begins; they return the handle for chaining)
+  // ---- settings (before the tween begins, and before it is added to a sequence, which
+  // reads its length then; they return the handle for chaining)
   Tween& SetEase(Ease ease);
   /// Seconds before the tween begins, on the tween's clock.
   Tween& SetDelay(float seconds);

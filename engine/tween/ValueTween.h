@@ -42,23 +42,4 @@ class ValueTween final : public TweenCore {
   T m_End;
 };
 
-/// A tween whose start and steps are given as functions (rotations, anything composite).
-class FunctionTween final : public TweenCore {
- public:
-  FunctionTween(std::function<void()> begin, std::function<void(float)> apply)
-      : m_Begin(std::move(begin)), m_Apply(std::move(apply)) {}
-
- protected:
-  void Begin() override {
-    if (m_Begin) m_Begin();
-  }
-  void Apply(float eased) override {
-    if (m_Apply) m_Apply(eased);
-  }
-
- private:
-  std::function<void()> m_Begin;
-  std::function<void(float)> m_Apply;
-};
-
 }  // namespace engine

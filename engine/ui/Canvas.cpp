@@ -65,6 +65,11 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvas) const {
   return {canvas.x * k, ScreenSize().y - canvas.y * k};
 }
 
+Vector2 Canvas::ScreenDeltaToCanvas(Vector2 delta) const {
+  float k = ScaleFactor();
+  return {delta.x / k, -delta.y / k};
+}
+
 Affine2D Canvas::CanvasToScreenMap() const {
   float k = ScaleFactor();
   return {k, 0, 0, -k, 0, ScreenSize().y};

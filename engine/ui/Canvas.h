@@ -37,6 +37,8 @@ class Canvas final : public Component {
   /// Window pixels (top-left, y down) -> canvas units (bottom-left, y up).
   Vector2 ScreenToCanvas(Vector2 screen) const;
   Vector2 CanvasToScreen(Vector2 canvas) const;
+  /// A movement in window pixels (y down) as canvas units (y up).
+  Vector2 ScreenDeltaToCanvas(Vector2 delta) const;
   /// The map from canvas units to window pixels.
   Affine2D CanvasToScreenMap() const;
 

@@ -25,6 +25,9 @@ void LoopScrollRect::Reflect(FieldVisitor& v) {
   v("totalCount", m_TotalCount);
   v("spacing", m_Spacing);
   v("horizontalList", m_HorizontalList);
+  // The scroll axes follow the list's direction as soon as it is read: an owner may refill
+  // the list from its own Awake, before this component's Awake has run.
+  SetHorizontalList(m_HorizontalList);
 }
 
 void LoopScrollRect::Awake() {

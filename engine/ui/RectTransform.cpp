@@ -79,7 +79,7 @@ bool RectTransform::Resolve(const GameObject& go, Rect& rect, Affine2D& toCanvas
   if (parent) {
     underCanvas = Resolve(*parent, rect, toCanvas);
   } else {
-    // Not under a canvas: lay out against the window as if it were one at scale 1.
+    // Not under a canvas: lay out against a reference-sized rectangle, so sizes still add up.
     Vector2 screen{1920.0f, 1080.0f};
     rect = Rect(0, 0, screen.x, screen.y);
     toCanvas = Affine2D{};

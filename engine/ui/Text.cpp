@@ -157,7 +157,11 @@ float Text::LayoutLines(float wrapWidth) {
 
 void Text::EnsureLayout(float wrapWidth) {
   Decode();
-  if (m_LayoutVersion == m_TextVersion && m_LayoutWrap == wrapWidth && m_LayoutSize == m_FontSize && m_LayoutBold == m_Bold) return;
+  const uint64_t epoch = UIModule::Get().FontEpoch();
+  if (m_LayoutVersion == m_TextVersion && m_LayoutWrap == wrapWidth && m_LayoutSize == m_FontSize && m_LayoutBold == m_Bold &&
+      m_LayoutFontEpoch == epoch)
+    return;
+  m_LayoutFontEpoch = epoch;
   m_LayoutWidest = LayoutLines(wrapWidth);
   m_LayoutVersion = m_TextVersion;
   m_LayoutWrap = wrapWidth;

@@ -93,6 +93,7 @@ class Text final : public Graphic {
   float m_LayoutWrap = -2.0f, m_LayoutSize = -1.0f, m_LayoutWidest = 0.0f;
   bool m_LayoutBold = false;
   uint64_t m_TextVersion = 0, m_LayoutVersion = ~uint64_t{0};
+  uint64_t m_LayoutFontEpoch = 0;
 };
 
 }  // namespace engine

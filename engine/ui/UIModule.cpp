@@ -63,7 +63,8 @@ Rect ScreenBounds(const Rect& r, const Affine2D& m) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// Intersection; an empty result keeps a tiny positive size so it never reads as "no clip".
+// Intersection of a clip (width <= 0: none) with a rectangle; `empty` tells when nothing is
+// left, since an empty clip rectangle would read as "no clipping" in the draw list.
 Rect Intersect(const Rect& a, const Rect& b, bool& empty) {
   if (a.width <= 0 || a.height <= 0) {
     empty = false;
@@ -96,9 +97,16 @@ UIModule& UIModule::Get() { return Engine::Current().GetModule<UIModule>(); }
 Font& UIModule::DefaultFont() {
   if (!m_Font) {
     const char* env = std::getenv("QM_FONT");
-    m_Font = std::make_unique<Font>(env && *env ? env : kDefaultFont);
+    std::string path = !m_FontPath.empty() ? m_FontPath : (env && *env ? env : kDefaultFont);
+    m_Font = std::make_unique<Font>(path);
   }
   return *m_Font;
+}
+
+void UIModule::SetFontPath(const std::string& path) {
+  m_FontPath = path;
+  m_Font.reset();
+  ++m_FontEpoch;  // texts lay out again against the new face on their next draw
 }
 
 void UIModule::RegisterCanvas(Canvas& c) {
@@ -176,9 +184,25 @@ bool UIModule::IsPointerOverUI(int pointerId) const {
 void UIModule::OnInput() {
   if (!Engine::Current().FindModule<Input>()) return;
   const auto& events = Engine::Current().GetModule<Input>().PointerEvents();
-  if (events.empty()) return;
-  UpdateLayout();
-  for (const PointerEvent& ev : events) ProcessEvent(ev);
+  bool mouseMoved = false;
+  if (!events.empty()) {
+    UpdateLayout();
+    for (const PointerEvent& ev : events) {
+      ProcessEvent(ev);
+      mouseMoved = mouseMoved || ev.pointerId == PointerEvent::kMouse;
+    }
+  }
+  // A resting mouse still enters and leaves widgets that open, close or move under it.
+  if (!mouseMoved)
+    for (auto& s : m_Pointers)
+      if (s.id == PointerEvent::kMouse) {
+        GameObject* hit = Raycast(s.data.position);
+        if (hit != s.hovered.Get()) {
+          s.data.delta = {0, 0};
+          s.data.pointerCurrentRaycast = hit;
+          UpdateHover(s, hit);
+        }
+      }
 }
 
 void UIModule::ProcessEvent(const PointerEvent& ev) {

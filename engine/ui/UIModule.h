@@ -9,6 +9,7 @@
 // RectMask2D cuts its subtree to its rectangle. Each pointer (the mouse, each finger)
 // keeps its own hover, press and drag state, so two fingers can drag two widgets at once.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -53,8 +54,12 @@ class UIModule final : public EngineModule {
   bool IsPointerOverUI(int pointerId) const;
 
   SpriteCache& Sprites() { return m_Sprites; }
-  /// The UI font ($QM_FONT, else the WenQuanYi Micro Hei system font), loaded on first use.
+  /// The UI font, loaded on first use: the path set by SetFontPath (the game passes its
+  /// setting), else $QM_FONT, else the WenQuanYi Micro Hei system font.
   Font& DefaultFont();
+  void SetFontPath(const std::string& path);
+  /// Changes whenever the font is replaced, so texts know to lay out again.
+  uint64_t FontEpoch() const { return m_FontEpoch; }
 
   // Canvas registration (Canvas::OnEnable / OnDisable).
   void RegisterCanvas(Canvas& c);
@@ -89,6 +94,8 @@ class UIModule final : public EngineModule {
   float m_DragThreshold = 10.0f;
   SpriteCache m_Sprites;
   std::unique_ptr<Font> m_Font;
+  std::string m_FontPath;
+  uint64_t m_FontEpoch = 1;
   // Scratch kept between frames.
   std::vector<Vector2> m_Points, m_Points2;
   std::vector<Vertex2D> m_Vertices;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/io/LogCapture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Easing.h"
 #include "engine/tween/Sequence.h"
@@ -166,6 +167,42 @@ TEST_F(TweenTest, RotateByAddsToTheCurrentRotationAndLoopsYoyo) {
   Step(1, kDt);
   EXPECT_FLOAT_EQ(value, 0.0f);
   EXPECT_TRUE(y.IsComplete());
+}
+
+TEST_F(TweenTest, InsertPlacesStepsAndCallbacksAtTimesAndValuesOfEveryKindMove) {
+  std::vector<std::string> log;
+  engine::Vector2 v2;
+  engine::Vector3 v3;
+  engine::Color c = engine::Color::Black();
+  auto seq = Sequence::Create();
+  seq.Insert(0.5f, Tween::To([&] { return v2; }, [&](engine::Vector2 v) { v2 = v; }, engine::Vector2(2, 4), 0.5f).SetEase(Ease::Linear))
+      .Join(Tween::To([&] { return v3; }, [&](Vector3 v) { v3 = v; }, Vector3(4, 0, -4), 0.5f).SetEase(Ease::Linear))
+      .Insert(0.0f, Tween::To([&] { return c; }, [&](engine::Color x) { c = x; }, engine::Color::White(), 0.5f).SetEase(Ease::Linear))
+      .InsertCallback(0.25f, [&] { log.push_back("quarter"); })
+      .AppendInterval(0.25f)
+      .AppendCallback([&] { log.push_back("end"); });
+  EXPECT_NEAR(seq.Duration(), 1.25f, 1e-5f);
+  Step(2, kDt);  // 0.25 s
+  EXPECT_THAT(log, ::testing::ElementsAre("quarter"));
+  EXPECT_FLOAT_EQ(c.r, 0.5f);
+  EXPECT_EQ(v2, engine::Vector2(0, 0));
+  Step(4, kDt);  // 0.75 s
+  EXPECT_EQ(v2, engine::Vector2(1, 2));
+  EXPECT_EQ(v3, Vector3(2, 0, -2));
+  EXPECT_EQ(c, engine::Color::White());
+  Step(3, kDt);  // 1.125 s: steps done, interval running
+  EXPECT_TRUE(seq.IsActive());
+  EXPECT_THAT(log, ::testing::ElementsAre("quarter"));
+  Step(1, kDt);
+  EXPECT_THAT(log, ::testing::ElementsAre("quarter", "end"));
+  EXPECT_FALSE(seq.IsActive());
+  // A step already in a sequence cannot join another one.
+  engine::LogCapture logs;
+  Tween step = FloatTo(1.0f, 1.0f);
+  auto a = Sequence::Create();
+  a.Append(step);
+  Sequence::Create().Append(step);
+  EXPECT_EQ(logs.Count("already in a sequence"), 1);
 }
 
 class AwaitsSequence final : public engine::Component {

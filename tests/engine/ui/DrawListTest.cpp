@@ -156,3 +156,31 @@ TEST_F(DrawListTest, PicturesLoadByResourcePathAndMissingOnesShowNothing) {
 
 }  // namespace
 }  // namespace qmtest
+
+namespace qmtest {
+namespace {
+
+TEST_F(DrawListTest, SlicedImageKeepsItsBordersWhileTheMiddleStretches) {
+  auto tex = std::make_shared<engine::TextureData>();
+  tex->Resize(30, 30);
+  auto* canvas = MakeCanvas();
+  auto* image = MakeBox(*canvas, "Frame", {300, 300}, {200, 100})->GetGameObject().GetComponent<engine::Image>();
+  image->SetTexture(tex);
+  image->SetType(engine::ImageType::Sliced);
+  image->SetBorder(10, 5, 10, 5);
+  DrawList2D list = Build();
+  ASSERT_EQ(list.Vertices().size(), 9u * 4u);
+  // The first quad is the bottom-left corner: 10 x 5 canvas units, texture u 0..1/3, v 5/6..1.
+  const auto* v = &list.Vertices()[0];
+  EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, 10);
+  EXPECT_FLOAT_EQ(v[2].position.y - v[1].position.y, 5);
+  EXPECT_FLOAT_EQ(v[1].uv.x, 10.0f / 30.0f);
+  EXPECT_FLOAT_EQ(v[0].uv.y, 1.0f - 5.0f / 30.0f);
+  // The middle quad stretches: 180 x 90.
+  v = &list.Vertices()[4 * 4];
+  EXPECT_FLOAT_EQ(v[1].position.x - v[0].position.x, 180);
+  EXPECT_FLOAT_EQ(v[2].position.y - v[1].position.y, 90);
+}
+
+}  // namespace
+}  // namespace qmtest

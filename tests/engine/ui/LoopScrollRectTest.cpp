@@ -6,6 +6,8 @@
 #include <map>
 #include <stack>
 
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/LoopScrollRect.h"
 #include "engine/ui/UIModule.h"
 #include "UITestSupport.h"
@@ -172,6 +174,89 @@ TEST_F(LoopScrollRectTest, ListWithoutASourceWarnsAndShowsNothing) {
   Step(2);
   EXPECT_EQ(list->CellCount(), 0);
   EXPECT_EQ(logs.Count("list \"Strip\" has no cell source"), 1);
+}
+
+}  // namespace
+}  // namespace qmtest
+
+namespace qmtest {
+namespace {
+
+// The match-making strip's way of using the list: the panel fills it from its own Awake
+// (before the list's Awake has run), pools cells under itself, and after a second of real
+// time asks for a far cell so that the strip scrolls on.
+class StripPanel final : public engine::Component, public engine::ILoopScrollPrefabSource, public engine::ILoopScrollDataSource {
+ public:
+  std::stack<GameObject*> pool;
+  std::vector<std::string> pictures;
+  void Awake() override {
+    auto* list = GetGameObject().GetTransform().Find("ScrollRect")->GetGameObject().GetComponent<LoopScrollRect>();
+    list->SetPrefabSource(this);
+    list->SetDataSource(this);
+    list->RefillCells(0, 0);
+    StartCoroutine(AutoScroll(list));
+  }
+  engine::Routine AutoScroll(LoopScrollRect* list) {
+    engine::Ref<LoopScrollRect> ref(list);
+    co_await engine::WaitForSecondsRealtime(1.0f);
+    if (ref) ref->ScrollToCell(114514, 50.0f);
+  }
+  GameObject* GetObject(int) override {
+    if (pool.empty()) return engine::Instantiate("UI/StripItem");
+    GameObject* go = pool.top();
+    pool.pop();
+    go->SetActive(true);
+    return go;
+  }
+  void ReturnObject(Transform& cell) override {
+    cell.GetGameObject().SetActive(false);
+    cell.SetParent(&GetTransform(), false);
+    pool.push(&cell.GetGameObject());
+  }
+  void ProvideData(Transform& cell, int index) override {
+    auto* image = cell.Find("Thunbnail")->GetGameObject().GetComponent<engine::Image>();
+    image->SetSprite(fmt::format("Sprite/scene_0{}", index % 3));
+    pictures.push_back(image->Sprite());
+  }
+};
+QM_REGISTER_COMPONENT(StripPanel);
+
+TEST_F(LoopScrollRectTest, MatchStripFillsFromItsPanelsAwakeAndScrollsOnAfterASecond) {
+  WriteAsset("UI/StripItem.json", R"({ "name": "Item", "components": [ { "type": "RectTransform", "sizeDelta": [300, 200] } ],
+    "children": [ { "name": "Thunbnail", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                                                          { "type": "Image" } ] } ] })");
+  WriteAsset("UI/StripPanel.json", R"({ "name": "MatchPanel", "components": [
+      { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] }, { "type": "StripPanel" } ],
+    "children": [ { "name": "ScrollRect", "components": [
+        { "type": "RectTransform", "sizeDelta": [1000, 200] },
+        { "type": "LoopScrollRect", "horizontalList": true, "totalCount": -1, "content": { "ref": "ScrollRect/Viewport/Content" },
+          "viewport": { "ref": "ScrollRect/Viewport" } } ],
+      "children": [ { "name": "Viewport", "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                                                          { "type": "Image" } ],
+                      "children": [ { "name": "Content", "components": [ { "type": "RectTransform" } ] } ] } ] } ] })");
+  auto* canvas = MakeCanvas();
+  GameObject* panelGo = engine::Instantiate("UI/StripPanel", &canvas->GetTransform());
+  auto* panel = panelGo->GetComponent<StripPanel>();
+  auto* list = panelGo->GetTransform().Find("ScrollRect")->GetGameObject().GetComponent<LoopScrollRect>();
+  EXPECT_TRUE(list->Horizontal());
+  EXPECT_EQ(list->EndItem(), 4);  // 1000 units of 300-wide cells
+  EXPECT_EQ(panel->pictures.size(), 4u);
+  EXPECT_EQ(panel->pictures[0], "Sprite/scene_00");
+  EXPECT_EQ(panel->pictures[3], "Sprite/scene_00");
+  Eng().GetClock().SetTimeScale(0.0f);  // the level being left may have stopped the clock
+  Step(55);
+  EXPECT_FALSE(list->IsScrollingToCell());
+  Step(5 + 750);  // about 12.5 s of scrolling at 50 units per second: past two cells
+  EXPECT_TRUE(list->IsScrollingToCell());
+  EXPECT_EQ(list->FirstItem(), 2);
+  // Item 4 showed the picture formatted with 1, item 5 with 2.
+  ASSERT_GE(panel->pictures.size(), 6u);
+  EXPECT_EQ(panel->pictures[4], "Sprite/scene_01");
+  EXPECT_EQ(panel->pictures[5], "Sprite/scene_02");
+  // Cells that scrolled out went back to the panel, inactive.
+  ASSERT_FALSE(panel->pool.empty());
+  EXPECT_FALSE(panel->pool.top()->ActiveSelf());
+  EXPECT_EQ(panel->pool.top()->Parent(), panelGo);
 }
 
 }  // namespace

@@ -88,6 +88,17 @@ TEST_F(PointerRoutingTest, ClickNeedsDownAndUpOnTheSameWidget) {
   EXPECT_THAT(m_Log, ElementsAre("A:enter", "A:down", "A:up", "A:click"));
 }
 
+TEST_F(PointerRoutingTest, RestingMouseEntersWhatOpensUnderIt) {
+  auto* canvas = MakeCanvas();
+  Record(*MakeBox(*canvas, "Back", {500, 500}, {400, 400}));
+  In().InjectMouseMove(Px(500, 500));
+  Step(1);
+  Record(*MakeBox(*canvas, "Popup", {500, 500}, {100, 100}));  // opens on top, under the resting mouse
+  Step(1);
+  EXPECT_THAT(m_Log, ElementsAre("Back:enter", "Back:exit", "Popup:enter"));
+  EXPECT_TRUE(engine::UIModule::Get().IsPointerOverUI(engine::PointerEvent::kMouse));
+}
+
 TEST_F(PointerRoutingTest, ButtonRunsItsHandlersOnlyWhenInteractable) {
   auto* canvas = MakeCanvas();
   auto* rt = MakeBox(*canvas, "Play", {300, 300}, {200, 100});
@@ -191,6 +202,68 @@ TEST_F(PointerRoutingTest, DragTakenOverByAnAncestorEndsTheButtonsPress) {
   EXPECT_FALSE(button->IsPressed());
   EXPECT_THAT(m_Log, ElementsAre("List:enter#0", "List:begindrag@500,520#0", "List:drag@500,520#0", "List:enddrag@500,580#0",
                                  "List:exit#0"));
+}
+
+}  // namespace
+}  // namespace qmtest
+
+namespace qmtest {
+namespace {
+
+// What an on-screen stick does with the events: input = (finger - stick centre) in
+// canvas units over the radius, through the canvas scale factor.
+class StickProbe final : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IDragHandler,
+                         public engine::IPointerUpHandler {
+ public:
+  engine::Vector2 input;
+  std::vector<std::string> log;
+  void Read(const engine::PointerEventData& e) {
+    auto* rt = GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = rt->GetCanvas();
+    engine::Vector2 centre = rt->ScreenPosition();
+    engine::Vector2 d = canvas->ScreenDeltaToCanvas(e.position - centre);
+    float radius = rt->SizeDelta().x * 0.5f;
+    input = engine::Vector2::ClampMagnitude(d / radius, 1.0f);
+  }
+  void OnPointerDown(engine::PointerEventData& e) override {
+    Read(e);
+    log.push_back("down");
+  }
+  void OnDrag(engine::PointerEventData& e) override {
+    Read(e);
+    log.push_back("drag");
+  }
+  void OnPointerUp(engine::PointerEventData&) override {
+    input = {0, 0};
+    log.push_back("up");
+  }
+};
+
+TEST_F(PointerRoutingTest, StickReadsItsInputInCanvasUnitsAtAnyWindowSize) {
+  struct Case {
+    engine::Vector2 screen;
+  };
+  for (Case c : {Case{{1920, 1080}}, Case{{960, 540}}, Case{{2400, 1080}}}) {
+    In().SetScreenSize(c.screen);
+    auto* canvas = MakeCanvas("Canvas" + std::to_string(static_cast<int>(c.screen.x)));
+    auto* field = MakeBox(*canvas, "Stick", {300, 300}, {200, 200});
+    auto* stick = field->GetGameObject().AddComponent<StickProbe>();
+    const float k = canvas->ScaleFactor();
+    const engine::Vector2 centre = field->ScreenPosition();
+    // Half a radius right and up (window y runs down), then far out to the left.
+    Touch(2, PointerPhase::Down, centre + engine::Vector2{50 * k, -50 * k});
+    EXPECT_NEAR(stick->input.x, 0.5f, 1e-4f) << c.screen.x;
+    EXPECT_NEAR(stick->input.y, 0.5f, 1e-4f) << c.screen.x;
+    Touch(2, PointerPhase::Move, centre + engine::Vector2{-400 * k, 0});
+    EXPECT_NEAR(stick->input.x, -1.0f, 1e-4f);
+    Touch(2, PointerPhase::Up, centre);
+    EXPECT_EQ(stick->input, engine::Vector2(0, 0));
+    EXPECT_THAT(stick->log, ElementsAre("down", "drag", "up"));
+    engine::Object::Destroy(&canvas->GetGameObject());
+    Step(1);
+  }
 }
 
 }  // namespace

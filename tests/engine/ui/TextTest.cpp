@@ -95,6 +95,31 @@ TEST_F(TextTest, MissingGlyphsAndBadUtf8AreReportedOnce) {
   t->PreferredWidth();
   EXPECT_EQ(logs.Count("not valid UTF-8"), 1);
   EXPECT_TRUE(logs.Contains("\"Label\""));
+  // A code point the face lacks (a private-use one) is named, once per text.
+  t->SetText("星\xee\x80\x80");
+  t->PreferredWidth();
+  t->PreferredWidth();
+  EXPECT_EQ(logs.Count("has no glyph for U+E000"), 1);
+}
+
+}  // namespace
+}  // namespace qmtest
+
+namespace qmtest {
+namespace {
+
+TEST_F(TextTest, AMissingFontIsReportedAndTextDrawsNothingWithoutCrashing) {
+  auto* t = Label("开始比赛", 48);
+  const float before = t->PreferredWidth();
+  engine::LogCapture logs;
+  engine::UIModule::Get().SetFontPath("/nonexistent/font.ttf");
+  EXPECT_EQ(t->PreferredWidth(), 0.0f);
+  EXPECT_TRUE(logs.Contains("font /nonexistent/font.ttf cannot be opened"));
+  engine::DrawList2D list;
+  engine::UIModule::Get().BuildDrawList(list);
+  EXPECT_TRUE(list.Vertices().empty());
+  engine::UIModule::Get().SetFontPath("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+  EXPECT_FLOAT_EQ(t->PreferredWidth(), before);
 }
 
 }  // namespace
