@@ -19,16 +19,12 @@ void IArchitecture::InitAll() {
   Init();
   // Models first, then systems, each in registration order. Index loops: an entry's
   // initialisation may register more (they are then initialised at once).
-  for (size_t i = 0; i < m_Entries.size(); ++i)
-    if (m_Entries[i].kind == Kind::Model) {
-      auto* m = dynamic_cast<IModel*>(m_Entries[i].object.get());
-      if (!m->Initialized()) InitModel(*m);
-    }
-  for (size_t i = 0; i < m_Entries.size(); ++i)
-    if (m_Entries[i].kind == Kind::System) {
-      auto* s = dynamic_cast<ISystem*>(m_Entries[i].object.get());
-      if (!s->Initialized()) InitSystem(*s);
-    }
+  for (Kind kind : {Kind::Model, Kind::System})
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+      if (m_Entries[i].kind == kind) {
+        auto* e = dynamic_cast<IInitializable*>(m_Entries[i].object.get());
+        if (!e->Initialized()) InitEntry(*e);
+      }
   m_Initialized = true;
 }
 

@@ -47,7 +47,8 @@ class IBelongToArchitecture {
 
 class IUtility : public IBelongToArchitecture {};
 
-class IModel : public IBelongToArchitecture {
+/// What models and systems share: one initialisation, run by the container.
+class IInitializable : public IBelongToArchitecture {
  public:
   virtual void Init() = 0;
   bool Initialized() const { return m_Initialized; }
@@ -57,15 +58,11 @@ class IModel : public IBelongToArchitecture {
   bool m_Initialized = false;
 };
 
-class ISystem : public IBelongToArchitecture {
- public:
-  virtual void Init() = 0;
-  bool Initialized() const { return m_Initialized; }
+/// Holds persisted data; initialised before every system.
+class IModel : public IInitializable {};
 
- private:
-  friend class IArchitecture;
-  bool m_Initialized = false;
-};
+/// Holds behaviour that outlives a scene; initialised after every model.
+class ISystem : public IInitializable {};
 
 class ICommand : public IBelongToArchitecture {
  public:
@@ -88,7 +85,7 @@ class IArchitecture {
     m->SetArchitecture(this);
     M* raw = m.get();
     Add(std::type_index(typeid(M)), Kind::Model, raw, std::move(m));
-    if (m_Initialized) InitModel(*raw);
+    if (m_Initialized) InitEntry(*raw);
   }
   template <class S>
     requires std::is_base_of_v<ISystem, S>
@@ -96,7 +93,7 @@ class IArchitecture {
     s->SetArchitecture(this);
     S* raw = s.get();
     Add(std::type_index(typeid(S)), Kind::System, raw, std::move(s));
-    if (m_Initialized) InitSystem(*raw);
+    if (m_Initialized) InitEntry(*raw);
   }
 
   template <class T>
@@ -155,13 +152,9 @@ class IArchitecture {
   };
   void Add(std::type_index type, Kind kind, void* typed, std::unique_ptr<IBelongToArchitecture> obj);
   void* Find(std::type_index type) const;
-  static void InitModel(IModel& m) {
-    m.m_Initialized = true;
-    m.Init();
-  }
-  static void InitSystem(ISystem& s) {
-    s.m_Initialized = true;
-    s.Init();
+  static void InitEntry(IInitializable& e) {
+    e.m_Initialized = true;
+    e.Init();
   }
 
   std::vector<Entry> m_Entries;

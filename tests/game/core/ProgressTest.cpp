@@ -30,20 +30,8 @@ namespace {
 
 class ProgressTest : public qmtest::GameTest {
  protected:
-  void TearDown() override {
-    engine::Application::SetPlatform(engine::RuntimePlatform::Desktop);
-    GameTest::TearDown();
-  }
   PlayerModel& Player() { return GameProj::Interface().GetModel<PlayerModel>(); }
   std::vector<std::string> Owned() { return *Player().models.Value(); }
-  Constant& Bridge(bool isTest) {
-    auto* go = engine::GameObject::Create("Constant");
-    go->SetActive(false);
-    auto* c = go->AddComponent<Constant>();
-    c->isTest = isTest;
-    go->SetActive(true);
-    return *c;
-  }
 };
 
 TEST_F(ProgressTest, FirstRunStoresOnlyTheOwnedList) {
@@ -188,7 +176,7 @@ TEST_F(ProgressTest, MissingCatalogueIsNamed) {
 }
 
 TEST_F(ProgressTest, StarsArriveWithTheVideoRewardAtOnceOffTheDevice) {
-  Bridge(true);
+  MakeBridge(true);
   GameProj::Interface().SendCommand(AddStarCommand(100));
   GameProj::Interface().SendCommand(AddStarCommand(50));
   EXPECT_EQ(Player().starCount.Value(), 150);
@@ -211,7 +199,7 @@ TEST_F(ProgressTest, PendingVideoPaysOnlyTheLatestRequestWhenItsRewardArrives) {
   auto sdk = std::make_shared<PendingVideoSdk>();
   DistributionSdk::Current() = sdk;
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-  Bridge(false);
+  MakeBridge(false);
   auto* node = engine::GameObject::Create("RewardNode")->AddComponent<RewardNode>();
   GameProj::Interface().SendCommand(AddStarCommand(100));
   EXPECT_EQ(Player().starCount.Value(), 0);  // the video is still showing

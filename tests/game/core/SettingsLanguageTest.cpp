@@ -16,14 +16,7 @@ namespace {
 
 class SettingsLanguageTest : public qmtest::GameTest {
  protected:
-  void Bridge(bool isTest, const std::string& channel) {
-    auto* go = engine::GameObject::Create("Constant");
-    go->SetActive(false);
-    auto* c = go->AddComponent<Constant>();
-    c->isTest = isTest;
-    c->sChannel = channel;
-    go->SetActive(true);
-  }
+  void Bridge(bool isTest, const std::string& channel) { MakeBridge(isTest).sChannel = channel; }
 };
 
 TEST_F(SettingsLanguageTest, SoundSwitchesLoadWithoutWritingAndStoreEveryChange) {

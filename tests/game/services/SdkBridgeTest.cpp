@@ -27,21 +27,7 @@ class FakeSdk : public DistributionSdk {
   void Note(const std::string& m) { calls.push_back(m); }
 };
 
-class SdkBridgeTest : public qmtest::GameTest {
- protected:
-  void TearDown() override {
-    engine::Application::SetPlatform(engine::RuntimePlatform::Desktop);
-    GameTest::TearDown();
-  }
-  Constant& MakeBridge(bool isTest) {
-    auto* go = engine::GameObject::Create("Constant");
-    go->SetActive(false);
-    auto* c = go->AddComponent<Constant>();
-    c->isTest = isTest;
-    go->SetActive(true);
-    return *c;
-  }
-};
+class SdkBridgeTest : public qmtest::GameTest {};
 
 TEST_F(SdkBridgeTest, AnswersInTestModeAndElsewhere) {
   Constant& elsewhere = MakeBridge(false);
