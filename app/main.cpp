@@ -41,7 +41,6 @@ struct Options {
   std::string window;
   bool fullscreen = false;
   bool stats = false;
-  bool autoplay = false;
 };
 
 // "1280x720": two numbers of 2 to 5 digits. (A hand parse: std::regex drew
@@ -75,7 +74,6 @@ int Run(const Options& o) {
 
   engine::SettingsStore store(dataDir / "settings.db");
   engine::SettingsStore::SetCurrent(&store);
-  if (!o.lang.empty()) store.SetString("lang", o.lang);
 
   engine::FrontEndOptions feo;
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
@@ -113,6 +111,7 @@ int Run(const Options& o) {
 
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
+  Health::langOverride = o.lang;
   Health::Initialize();
 
   const bool fixedStep = o.frameTime > 0.0 || o.headless;
@@ -146,7 +145,7 @@ int main(int argc, char** argv) {
   app.add_option("--scene", o.scene, "the scene the start-up notice moves on to (default MainMenu)");
   app.add_option("--data-dir", o.dataDir, "where settings, progress and the log are kept");
   auto* seed = app.add_option("--seed", o.seed, "fix every random source");
-  app.add_option("--lang", o.lang, "label language")->check(CLI::IsMember({"zh", "en"}));
+  app.add_option("--lang", o.lang, "label language (otherwise chosen by the channel at every start)")->check(CLI::IsMember({"zh", "en"}));
   app.add_option("--channel", o.channel, "distribution channel the SDK bridge reports (xiaomi, oppo, vivo, hw, hwedu, overseas, ...)");
   app.add_flag("--sdk-test", o.sdkTest, "SDK bridge in test mode: nothing is called, videos pay at once");
   app.add_option("--config", o.config, "config file (JSON) with SDK settings")->check(CLI::ExistingFile);
@@ -154,7 +153,6 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
-  app.add_flag("--autoplay", o.autoplay, "a computer player drives the on-screen sticks");
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);

@@ -11,7 +11,10 @@ QM_REGISTER_COMPONENT(Health);
 
 namespace {
 const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { Health::nextSceneOverride.clear(); });
+  engine::Engine::AddResetHook([] {
+    Health::nextSceneOverride.clear();
+    Health::langOverride.clear();
+  });
   return true;
 }();
 }  // namespace
@@ -41,5 +44,7 @@ void Health::Start() {
   }
   // The scene change above completes at the end of the frame, so the next scene already
   // sees the stored language. It is reset at every start, whatever the player chose.
-  engine::SettingsStore::Current().SetString("lang", channel == "overseas" ? "en" : "zh");
+  std::string lang = channel == "overseas" ? "en" : "zh";
+  if (!langOverride.empty()) lang = langOverride;
+  engine::SettingsStore::Current().SetString("lang", lang);
 }

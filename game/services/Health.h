@@ -19,6 +19,8 @@ class Health final : public engine::Component {
 
   /// Where the notice moves on to instead of NextScene (the --scene option); empty = the scene's.
   static inline std::string nextSceneOverride;
+  /// The language the notice stores instead of the channel's (the --lang option); empty = by channel.
+  static inline std::string langOverride;
 
   void Start() override;
   void Reflect(engine::FieldVisitor& v) override;

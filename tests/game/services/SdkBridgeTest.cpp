@@ -135,3 +135,14 @@ TEST_F(SdkBridgeTest, StartupNoticeByChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdkBridgeTest, ALanguageChosenOnTheCommandLineWinsOverTheChannel) {
+  Health::langOverride = "en";
+  Health::Initialize();
+  Step(3);  // the shipped notice starts with the channel "xiaomi", which would store "zh"
+  EXPECT_EQ(Store().GetString("lang"), "en");
+}
+
+}  // namespace
