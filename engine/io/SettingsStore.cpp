@@ -165,6 +165,17 @@ struct SettingsStore::Database {
     return sqlite3_column_int(statement, 0) == static_cast<int>(wanted) &&
            sqlite3_column_type(statement, 1) == storageClass;
   }
+
+  // One upsert for every type: `bindValue` binds the value as parameter 3.
+  template <class BindValue>
+  void Write(std::string_view key, ValueType type, const std::filesystem::path& path, BindValue bindValue) const {
+    sqlite3_stmt* statement = Upsert.get();
+    ScopedReset reset(statement);
+    BindText(statement, 1, key);
+    sqlite3_bind_int(statement, 2, static_cast<int>(type));
+    bindValue(statement);
+    StepWrite(statement, path, fmt::format("cannot write key '{}'", key));
+  }
 };
 
 SettingsStore::SettingsStore(const std::filesystem::path& path)
@@ -201,33 +212,18 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-  sqlite3_stmt* statement = m_Database->Upsert.get();
-  ScopedReset reset(statement);
-  BindText(statement, 1, key);
-  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::String));
-  BindText(statement, 3, value);
-  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+  m_Database->Write(key, ValueType::String, m_Path, [&](sqlite3_stmt* st) { BindText(st, 3, value); });
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-  sqlite3_stmt* statement = m_Database->Upsert.get();
-  ScopedReset reset(statement);
-  BindText(statement, 1, key);
-  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::Int));
-  sqlite3_bind_int(statement, 3, value);
-  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+  m_Database->Write(key, ValueType::Int, m_Path, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     throw std::invalid_argument(fmt::format("SettingsStore::SetFloat: value for key '{}' is NaN", key));
   }
-  sqlite3_stmt* statement = m_Database->Upsert.get();
-  ScopedReset reset(statement);
-  BindText(statement, 1, key);
-  sqlite3_bind_int(statement, 2, static_cast<int>(ValueType::Float));
-  sqlite3_bind_double(statement, 3, static_cast<double>(value));
-  m_Database->StepWrite(statement, m_Path, fmt::format("cannot write key '{}'", key));
+  m_Database->Write(key, ValueType::Float, m_Path, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {

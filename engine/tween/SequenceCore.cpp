@@ -21,14 +21,8 @@ void SequenceCore::ExtendTo(float end) {
 }
 
 void SequenceCore::GoTo(float time) {
-  if (!IsActive()) return;
-  if (TargetGone()) {
-    killed = true;
-    return;
-  }
-  elapsed = time;
-  const float local = time - delay;
-  if (local < 0.0f) return;
+  float local = 0.0f;
+  if (!Advance(time, local)) return;
   started = true;
   const bool done = local >= duration - 1e-4f;
   float t = done ? duration : local;

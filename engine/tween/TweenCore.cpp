@@ -11,15 +11,17 @@ namespace {
 constexpr float kEndSlack = 1e-4f;
 }  // namespace
 
-void TweenCore::GoTo(float time) {
-  if (!IsActive()) return;
-  if (TargetGone()) {
-    killed = true;
-    return;
-  }
+bool TweenCore::Advance(float time, float& local) {
+  if (TargetGone()) killed = true;
+  if (!IsActive()) return false;
   elapsed = time;
-  const float local = time - delay;
-  if (local < 0.0f) return;
+  local = time - delay;
+  return local >= 0.0f;
+}
+
+void TweenCore::GoTo(float time) {
+  float local = 0.0f;
+  if (!Advance(time, local)) return;
   if (!started) {
     started = true;
     Begin();

@@ -54,6 +54,10 @@ class TweenCore {
   /// Applies eased progress (0..1, may overshoot).
   virtual void Apply(float /*eased*/) {}
   void Finish();
+  /// The start every GoTo shares: records `time` and gives the time past the delay;
+  /// false when the tween is over (a tween whose target is gone counts as killed) or
+  /// still inside its delay.
+  bool Advance(float time, float& local);
 };
 
 }  // namespace engine
