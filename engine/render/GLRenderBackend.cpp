@@ -280,6 +280,10 @@ struct ParticleVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // The shape it casts: positions only, drawn by the depth program.
+  GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+  GLsizei shadowIndexCount = 0;
+  bool shadowClosed = false;
 };
 
 struct GpuTexture {
@@ -326,7 +330,7 @@ struct GLRenderBackend::Impl {
   const GpuMesh& MeshFor(const Mesh& mesh);
   GLuint TextureFor(const TexturePtr& tex);
   void UploadInstances();
-  void BindInstances(const GpuMesh& gm, size_t first);
+  void BindInstances(GLuint vao, size_t first, bool tint);
   void DrawSky(const ViewData& v);
   void DrawShadows(const ViewData& v, size_t casterBase);
   void DrawOpaque(const ViewData& v, size_t base);
@@ -434,6 +438,9 @@ void GLRenderBackend::Impl::Destroy() {
     glDeleteVertexArrays(1, &gm.vao);
     glDeleteBuffers(1, &gm.vbo);
     glDeleteBuffers(1, &gm.ibo);
+    glDeleteVertexArrays(1, &gm.shadowVao);
+    glDeleteBuffers(1, &gm.shadowVbo);
+    glDeleteBuffers(1, &gm.shadowIbo);
   }
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
   GLuint programs[] = {lit, depth, sky, particles, overlay};
@@ -475,8 +482,26 @@ const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);
   }
-  glBindVertexArray(0);
   gm.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+
+  const ShadowShape& shadow = mesh.Shadow();
+  glGenVertexArrays(1, &gm.shadowVao);
+  glGenBuffers(1, &gm.shadowVbo);
+  glGenBuffers(1, &gm.shadowIbo);
+  glBindVertexArray(gm.shadowVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm.shadowVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.positions.size() * sizeof(Vector3)), shadow.positions.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.shadowIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.indices.size() * sizeof(uint32_t)), shadow.indices.data(), GL_STATIC_DRAW);
+  for (GLuint loc = 4; loc <= 7; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  gm.shadowIndexCount = static_cast<GLsizei>(shadow.indices.size());
+  gm.shadowClosed = shadow.closed;
+  glBindVertexArray(0);
   return meshes.emplace(&mesh, gm).first->second;
 }
 
@@ -528,14 +553,14 @@ void GLRenderBackend::Impl::UploadInstances() {
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
-void GLRenderBackend::Impl::BindInstances(const GpuMesh& gm, size_t first) {
+void GLRenderBackend::Impl::BindInstances(GLuint vao, size_t first, bool tint) {
   // ES 3.0 has no base-instance draws: point the per-instance attributes at the batch.
-  glBindVertexArray(gm.vao);
+  glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   size_t base = first * sizeof(Instance);
   for (GLuint k = 0; k < 4; ++k)
     glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+  if (tint) glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, tint)));
 }
 
 // ---------------------------------------------------------------- frame
@@ -563,7 +588,6 @@ void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glDisable(GL_CULL_FACE);  // planes and open meshes cast from both sides
   glUseProgram(depth);
   glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, v.sun.shadowViewProj.m);
   const auto& list = *v.casters;
@@ -571,8 +595,11 @@ void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
     size_t j = i + 1;
     while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
     const GpuMesh& gm = MeshFor(*list[i].mesh);
-    BindInstances(gm, base + i);
-    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+    // Closed shapes cast from their sunlit faces alone; planes and open meshes from both sides.
+    if (gm.shadowClosed) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    BindInstances(gm.shadowVao, base + i, false);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.shadowIndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;
     i = j;
   }
@@ -602,7 +629,7 @@ void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
     while (j < list.size() && list[j].mesh == list[i].mesh && list[j].material == list[i].material) ++j;
     SetMaterial(*list[i].material);
     const GpuMesh& gm = MeshFor(*list[i].mesh);
-    BindInstances(gm, base + i);
+    BindInstances(gm.vao, base + i, true);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;
     i = j;
@@ -618,7 +645,7 @@ void GLRenderBackend::Impl::DrawTransparent(const ViewData& v, size_t base) {
   for (size_t i = 0; i < list.size(); ++i) {
     SetMaterial(*list[i].material);
     const GpuMesh& gm = MeshFor(*list[i].mesh);
-    BindInstances(gm, base + i);
+    BindInstances(gm.vao, base + i, true);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, 1);
     ++drawCalls;
   }

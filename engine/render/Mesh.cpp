@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -264,6 +266,31 @@ Builder Build(std::string_view name) {
   return b;
 }
 
+// The coarse versions the round built-ins cast their shadows from; the others cast
+// from themselves (welded).
+bool BuildShadow(std::string_view name, Builder& b) {
+  if (name == "RoundedBox") {
+    BuildBox(b);
+  } else if (name == "Sphere") {
+    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 8, 12);
+  } else if (name == "Capsule") {
+    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 10, 12);
+  } else if (name == "Cylinder") {
+    Wall(b, -1.0f, 1.0f, 0.5f, 12, true);
+    Disc(b, 1.0f, 0.5f, 12, true);
+    Disc(b, -1.0f, 0.5f, 12, false);
+  } else if (name == "BeanBody") {
+    Revolve(b, BeanProfile, 10, 14);
+  } else if (name == "BeanEars") {
+    for (float side : {-1.0f, 1.0f})
+      Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 6, 10, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
+              Quaternion::Euler(0, 0, -side * 22.0f));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 constexpr std::string_view kBuiltIn[] = {"Box",   "RoundedBox", "Sphere",  "Capsule",  "Cylinder", "Hexagon",
                                          "Plane", "Quad",       "BeanBody", "BeanEars", "BeanEyes"};
 
@@ -283,6 +310,31 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint3
   if (m_Vertices.empty()) return;
   m_Bounds = {m_Vertices[0].position, m_Vertices[0].position};
   for (auto& v : m_Vertices) m_Bounds.Encapsulate(v.position);
+  m_Shadow = ShadowShape::Weld(m_Vertices, m_Indices);
+}
+
+ShadowShape ShadowShape::Weld(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices) {
+  // Corners closer than 10 um are one point; the key is the position on that grid.
+  ShadowShape out;
+  std::map<std::array<int64_t, 3>, uint32_t> ids;
+  std::vector<uint32_t> remap(vertices.size());
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const Vector3& p = vertices[k].position;
+    std::array<int64_t, 3> key{std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)};
+    auto [it, added] = ids.emplace(key, static_cast<uint32_t>(out.positions.size()));
+    if (added) out.positions.push_back(p);
+    remap[k] = it->second;
+  }
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;  // undirected edge -> triangles using it
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size()) continue;
+    uint32_t a = remap[indices[t]], b = remap[indices[t + 1]], c = remap[indices[t + 2]];
+    if (a == b || b == c || a == c) continue;  // a pole or a seam collapsed it
+    out.indices.insert(out.indices.end(), {a, b, c});
+    for (auto [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) ++edges[{std::min(u, v), std::max(u, v)}];
+  }
+  out.closed = !edges.empty() && std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
+  return out;
 }
 
 bool Mesh::IsBuiltIn(std::string_view name) {
@@ -300,7 +352,9 @@ MeshPtr Mesh::Get(std::string_view name) {
     return nullptr;
   }
   Builder b = Build(name);
-  auto mesh = std::make_shared<const Mesh>(std::string(name), std::move(b.v), std::move(b.i));
+  auto mesh = std::make_shared<Mesh>(std::string(name), std::move(b.v), std::move(b.i));
+  Builder coarse;
+  if (BuildShadow(name, coarse)) mesh->m_Shadow = ShadowShape::Weld(coarse.v, coarse.i);
   r.meshes.emplace(std::string(name), mesh);
   return mesh;
 }

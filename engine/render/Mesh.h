@@ -14,6 +14,12 @@
 //   BeanEars            both ears, placed for BeanBody's origin
 //   BeanEyes            both eyes (white, black pupil, highlight in vertex colours),
 //                       placed for BeanBody's origin on its +z side
+//
+// Every mesh also carries the shape it casts into the sun's shadow map: positions only,
+// welded (a box's 24 corners become 8), with collapsed triangles dropped. The round
+// built-ins cast from a coarser version of themselves, whose outline differs from the
+// fine one by less than a shadow-map texel at the usual distances, and a rounded box
+// casts as a plain box.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +42,17 @@ struct MeshVertex {
 class Mesh;
 using MeshPtr = std::shared_ptr<const Mesh>;
 
+struct ShadowShape {
+  std::vector<Vector3> positions;
+  std::vector<uint32_t> indices;
+  /// Every edge is shared by exactly two triangles: the nearest surface along any ray
+  /// from the sun faces the sun, so back faces can be skipped. Open shapes (a plane, a
+  /// quad) cast from both sides.
+  bool closed = false;
+
+  static ShadowShape Weld(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices);
+};
+
 class Mesh {
  public:
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
@@ -51,12 +68,15 @@ class Mesh {
   const std::vector<uint32_t>& Indices() const { return m_Indices; }
   /// Object-space bounds.
   const Bounds& LocalBounds() const { return m_Bounds; }
+  /// What the mesh casts into the shadow map.
+  const ShadowShape& Shadow() const { return m_Shadow; }
 
  private:
   std::string m_Name;
   std::vector<MeshVertex> m_Vertices;
   std::vector<uint32_t> m_Indices;
   Bounds m_Bounds;
+  ShadowShape m_Shadow;
 };
 
 }  // namespace engine

@@ -62,6 +62,55 @@ TEST_P(BuiltInMesh, HasItsDocumentedSizeAndWellFormedTriangles) {
 INSTANTIATE_TEST_SUITE_P(Meshes, BuiltInMesh, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MeshCase>& i) { return std::string(i.param.name); });
 
+// Six times the signed volume a triangle list encloses, in the mesh's winding.
+template <typename PositionOf>
+float SignedVolume6(const std::vector<uint32_t>& idx, PositionOf pos) {
+  float sum = 0;
+  for (size_t i = 0; i + 2 < idx.size(); i += 3)
+    sum += Vector3::Dot(pos(idx[i]), Vector3::Cross(pos(idx[i + 1]), pos(idx[i + 2])));
+  return sum;
+}
+
+TEST(MeshTest, ShadowShapesAreWeldedClosedWhereTheSolidIsAndWoundLikeTheMesh) {
+  struct Case {
+    const char* name;
+    bool closed;
+  };
+  const Case cases[] = {{"Box", true},      {"RoundedBox", true}, {"Sphere", true},   {"Capsule", true},
+                        {"Cylinder", true}, {"Hexagon", true},    {"BeanBody", true}, {"BeanEars", true},
+                        {"Plane", false},   {"Quad", false}};
+  for (const Case& c : cases) {
+    MeshPtr mesh = Mesh::Get(c.name);
+    ASSERT_TRUE(mesh) << c.name;
+    const ShadowShape& s = mesh->Shadow();
+    EXPECT_EQ(s.closed, c.closed) << c.name;
+    ASSERT_FALSE(s.indices.empty()) << c.name;
+    EXPECT_LE(s.indices.size(), mesh->Indices().size()) << c.name;
+    EXPECT_LE(s.positions.size(), mesh->Vertices().size()) << c.name;
+    for (uint32_t k : s.indices) ASSERT_LT(k, s.positions.size()) << c.name;
+    if (!c.closed) continue;
+    // Back faces are culled when it casts, so it must wind the way the mesh does and
+    // stand in for about the same solid.
+    float fine = SignedVolume6(mesh->Indices(), [&](uint32_t k) { return mesh->Vertices()[k].position; });
+    float coarse = SignedVolume6(s.indices, [&](uint32_t k) { return s.positions[k]; });
+    EXPECT_NEAR(coarse / fine, 1.0f, 0.12f) << c.name;
+  }
+  const ShadowShape& box = Mesh::Get("Box")->Shadow();
+  EXPECT_EQ(box.positions.size(), 8u);
+  EXPECT_EQ(box.indices.size(), 36u);
+}
+
+TEST(MeshTest, ShadowShapeOfARegisteredMeshDropsCollapsedAndOutOfRangeTriangles) {
+  std::vector<MeshVertex> v(4);
+  v[1].position = {1, 0, 0};
+  v[2].position = {0, 1, 0};
+  v[3].position = {1e-7f, 0, 0};  // the same corner as v[0]
+  Mesh mesh("TestSliver", v, {0, 1, 2, 0, 3, 1, 0, 1, 9});
+  EXPECT_EQ(mesh.Shadow().positions.size(), 3u);
+  EXPECT_EQ(mesh.Shadow().indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_FALSE(mesh.Shadow().closed);
+}
+
 TEST(MeshTest, BeanPartsSitOnTheBody) {
   MeshPtr body = Mesh::Get("BeanBody"), ears = Mesh::Get("BeanEars"), eyes = Mesh::Get("BeanEyes");
   ASSERT_TRUE(body && ears && eyes);
