@@ -541,6 +541,15 @@ void GLRenderBackend::Impl::SweepTextures() {
   }
 }
 
+// Writes per-frame data in pieces: a driver that queues GL calls for a thread of its own
+// copies small writes into its queue but has to drain the queue before a big one.
+static void StreamSubData(GLenum target, const void* data, size_t bytes) {
+  constexpr size_t kPiece = 4096;
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t at = 0; at < bytes; at += kPiece)
+    glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(std::min(kPiece, bytes - at)), p + at);
+}
+
 void GLRenderBackend::Impl::UploadInstances() {
   size_t bytes = instances.size() * sizeof(Instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -550,7 +559,7 @@ void GLRenderBackend::Impl::UploadInstances() {
   } else {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
   }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  StreamSubData(GL_ARRAY_BUFFER, instances.data(), bytes);
 }
 
 void GLRenderBackend::Impl::BindInstances(GLuint vao, size_t first, bool tint) {
@@ -678,7 +687,7 @@ void GLRenderBackend::Impl::DrawParticles(const ViewData& v) {
   }
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity * 4 * sizeof(ParticleVertex)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVerts.size() * sizeof(ParticleVertex)), particleVerts.data());
+  StreamSubData(GL_ARRAY_BUFFER, particleVerts.data(), particleVerts.size() * sizeof(ParticleVertex));
   glUseProgram(particles);
   glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, v.viewProj.m);
   glEnable(GL_BLEND);
@@ -800,11 +809,11 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
   glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
   m.overlayVboCapacity = std::max(m.overlayVboCapacity, vb);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayVboCapacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), list.Vertices().data());
+  StreamSubData(GL_ARRAY_BUFFER, list.Vertices().data(), vb);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayIbo);
   m.overlayIboCapacity = std::max(m.overlayIboCapacity, ib);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayIboCapacity), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), list.Indices().data());
+  StreamSubData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), ib);
   glActiveTexture(GL_TEXTURE0);
   for (const DrawCommand2D& cmd : list.Commands()) {
     if (cmd.indexCount == 0) continue;
