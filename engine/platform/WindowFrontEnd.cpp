@@ -146,6 +146,11 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   m_Engine = &engine;
   m_Options = options;
   Impl& m = *m_Impl;
+  // Mesa's drivers can run their own share of each GL call on a thread of their own, which
+  // keeps the game's thread free for the game (on the software renderer that share is
+  // nearly all of a frame's vertex work). Other drivers ignore the variable, and a value
+  // the player set, "false" included, is kept.
+  setenv("mesa_glthread", "true", 0);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
