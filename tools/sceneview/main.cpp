@@ -17,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "tools/sceneview/ExtraBoxes.h"
 
 namespace {
 
@@ -25,24 +26,6 @@ int Usage() {
                "usage: sceneview [--scene NAME] [--frames N] [--frame-time S] [--screenshot FILE]\n"
                "                 [--window WxH] [--fullscreen] [--stats] [--headless] [--extra-boxes N]\n");
   return 2;
-}
-
-// A grid of extra boxes in a few colours over the scene's floor, to measure batching.
-void AddBoxes(int count) {
-  const char* colors[] = {"#ff5a5f", "#ffd23f", "#3d8bff", "#4cd07d", "#a970ff"};
-  int side = 1;
-  while (side * side < count) ++side;
-  for (int i = 0; i < count; ++i) {
-    engine::GameObject* go = engine::GameObject::Create("ExtraBox" + std::to_string(i));
-    float x = -9.0f + 18.0f * static_cast<float>(i % side) / static_cast<float>(side);
-    float z = -4.0f + 13.0f * static_cast<float>(i / side) / static_cast<float>(side);
-    go->GetTransform().SetLocalPosition({x, 2.6f + 0.3f * static_cast<float>(i % 3), z});
-    go->GetTransform().SetLocalScale({0.3f, 0.3f, 0.3f});
-    go->GetTransform().SetLocalEulerAngles({0, static_cast<float>(i * 17 % 90), 0});
-    auto* mr = go->AddComponent<engine::MeshRenderer>();
-    mr->SetMesh("Box");
-    mr->SetMaterial(engine::Material::FromHex(colors[i % 5]));
-  }
 }
 
 }  // namespace
@@ -88,7 +71,7 @@ int main(int argc, char** argv) {
   // The load completes at the end of the second frame; add the boxes into that scene.
   eng.Tick(frameTime);
   eng.Tick(frameTime);
-  if (extraBoxes > 0) AddBoxes(extraBoxes);
+  if (extraBoxes > 0) sceneview::AddBoxes(extraBoxes);
   double tickSeconds = 0;
   int ticks = 0;
   for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
