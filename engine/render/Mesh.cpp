@@ -305,12 +305,12 @@ Registry& Reg() {
 
 }  // namespace
 
-Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices)
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices, std::optional<ShadowShape> shadow)
     : m_Name(std::move(name)), m_Vertices(std::move(vertices)), m_Indices(std::move(indices)) {
   if (m_Vertices.empty()) return;
   m_Bounds = {m_Vertices[0].position, m_Vertices[0].position};
   for (auto& v : m_Vertices) m_Bounds.Encapsulate(v.position);
-  m_Shadow = ShadowShape::Weld(m_Vertices, m_Indices);
+  m_Shadow = shadow ? std::move(*shadow) : ShadowShape::Weld(m_Vertices, m_Indices);
 }
 
 ShadowShape ShadowShape::Weld(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices) {
@@ -352,9 +352,10 @@ MeshPtr Mesh::Get(std::string_view name) {
     return nullptr;
   }
   Builder b = Build(name);
-  auto mesh = std::make_shared<Mesh>(std::string(name), std::move(b.v), std::move(b.i));
   Builder coarse;
-  if (BuildShadow(name, coarse)) mesh->m_Shadow = ShadowShape::Weld(coarse.v, coarse.i);
+  std::optional<ShadowShape> shadow;
+  if (BuildShadow(name, coarse)) shadow = ShadowShape::Weld(coarse.v, coarse.i);
+  auto mesh = std::make_shared<const Mesh>(std::string(name), std::move(b.v), std::move(b.i), std::move(shadow));
   r.meshes.emplace(std::string(name), mesh);
   return mesh;
 }

@@ -22,6 +22,7 @@
 // casts as a plain box.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,9 @@ struct ShadowShape {
 
 class Mesh {
  public:
-  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
+  /// Without a shadow shape the mesh casts from itself, welded.
+  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+       std::optional<ShadowShape> shadow = std::nullopt);
 
   /// The named mesh (built-in, or registered), or null with a warning naming it.
   static MeshPtr Get(std::string_view name);
