@@ -303,8 +303,20 @@ Buffer EatPea() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One optional argument, the folder; anything that looks like an option is not one.
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    bool help = argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help");
+    std::fprintf(help ? stdout : stderr, "%susage: soundgen [OUTPUT_DIR]   (default: the source tree's assets/Audio)\n",
+                 help ? "" : "soundgen: unexpected arguments\n");
+    return help ? 0 : 2;
+  }
   std::filesystem::path dir = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(QM_SOURCE_DIR) / "assets" / "Audio";
-  std::filesystem::create_directories(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "soundgen: cannot create %s (%s)\n", dir.string().c_str(), ec.message().c_str());
+    return 1;
+  }
   struct Clip {
     const char* name;
     std::function<Buffer()> make;
