@@ -226,28 +226,31 @@ void BuildBeanEyes(Builder& b) {
   b.SetColor(0xffffff);
 }
 
-void BuildBeanEars(Builder& b) {
+void BuildBeanEars(Builder& b, int rings, int segments) {
   for (float side : {-1.0f, 1.0f}) {
     Quaternion tilt = Quaternion::Euler(0, 0, -side * 22.0f);
-    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 8, 12, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
+    Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, rings, segments, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
             tilt);
   }
 }
 
-Builder Build(std::string_view name) {
+// Coarse is the shape a built-in casts into the shadow map: the round ones at half their
+// rings and segments, a rounded box as a plain box, the others as they are.
+Builder Build(std::string_view name, bool coarse = false) {
   Builder b;
-  if (name == "Box") {
+  const int d = coarse ? 2 : 1;
+  if (name == "Box" || (name == "RoundedBox" && coarse)) {
     BuildBox(b);
   } else if (name == "RoundedBox") {
     BuildRoundedBox(b, 0.12f);
   } else if (name == "Sphere") {
-    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 16, 24);
+    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 16 / d, 24 / d);
   } else if (name == "Capsule") {
-    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 20, 24);
+    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 20 / d, 24 / d);
   } else if (name == "Cylinder") {
-    Wall(b, -1.0f, 1.0f, 0.5f, 24, true);
-    Disc(b, 1.0f, 0.5f, 24, true);
-    Disc(b, -1.0f, 0.5f, 24, false);
+    Wall(b, -1.0f, 1.0f, 0.5f, 24 / d, true);
+    Disc(b, 1.0f, 0.5f, 24 / d, true);
+    Disc(b, -1.0f, 0.5f, 24 / d, false);
   } else if (name == "Hexagon") {
     Wall(b, -0.5f, 0.5f, 0.5f, 6, false);
     Disc(b, 0.5f, 0.5f, 6, true, 6);
@@ -257,38 +260,15 @@ Builder Build(std::string_view name) {
   } else if (name == "Quad") {
     Face(b, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
   } else if (name == "BeanBody") {
-    Revolve(b, BeanProfile, 22, 28);
+    Revolve(b, BeanProfile, 22 / d, 28 / d);
   } else if (name == "BeanEars") {
-    BuildBeanEars(b);
+    // halved, the small ears would lose a sixth of their volume
+    if (coarse) BuildBeanEars(b, 6, 10);
+    else BuildBeanEars(b, 8, 12);
   } else if (name == "BeanEyes") {
     BuildBeanEyes(b);
   }
   return b;
-}
-
-// The coarse versions the round built-ins cast their shadows from; the others cast
-// from themselves (welded).
-bool BuildShadow(std::string_view name, Builder& b) {
-  if (name == "RoundedBox") {
-    BuildBox(b);
-  } else if (name == "Sphere") {
-    Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 8, 12);
-  } else if (name == "Capsule") {
-    Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 10, 12);
-  } else if (name == "Cylinder") {
-    Wall(b, -1.0f, 1.0f, 0.5f, 12, true);
-    Disc(b, 1.0f, 0.5f, 12, true);
-    Disc(b, -1.0f, 0.5f, 12, false);
-  } else if (name == "BeanBody") {
-    Revolve(b, BeanProfile, 10, 14);
-  } else if (name == "BeanEars") {
-    for (float side : {-1.0f, 1.0f})
-      Revolve(b, [](float t) { return SphereProfile(t, 1.0f); }, 6, 10, {side * 0.25f, 1.43f, -0.02f}, {0.13f, 0.22f, 0.1f},
-              Quaternion::Euler(0, 0, -side * 22.0f));
-  } else {
-    return false;
-  }
-  return true;
 }
 
 constexpr std::string_view kBuiltIn[] = {"Box",   "RoundedBox", "Sphere",  "Capsule",  "Cylinder", "Hexagon",
@@ -352,10 +332,8 @@ MeshPtr Mesh::Get(std::string_view name) {
     return nullptr;
   }
   Builder b = Build(name);
-  Builder coarse;
-  std::optional<ShadowShape> shadow;
-  if (BuildShadow(name, coarse)) shadow = ShadowShape::Weld(coarse.v, coarse.i);
-  auto mesh = std::make_shared<const Mesh>(std::string(name), std::move(b.v), std::move(b.i), std::move(shadow));
+  Builder coarse = Build(name, true);
+  auto mesh = std::make_shared<const Mesh>(std::string(name), std::move(b.v), std::move(b.i), ShadowShape::Weld(coarse.v, coarse.i));
   r.meshes.emplace(std::string(name), mesh);
   return mesh;
 }
