@@ -456,18 +456,32 @@ void GLRenderBackend::Impl::Destroy() {
 }
 
 // ---------------------------------------------------------------- resources
+// A vertex array over buffers of its own, left bound with its vertex buffer for the caller
+// to describe the vertex attributes. The per-instance ones, 4 to lastInstance, advance per
+// instance; their buffer is pointed at each batch when it is drawn.
+static void MakeVertexArray(GLuint& vao, GLuint& vbo, GLuint& ibo, const void* vertices, size_t vertexBytes,
+                            const std::vector<uint32_t>& indices, GLuint lastInstance) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  for (GLuint loc = 4; loc <= lastInstance; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+}
+
 const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
   // Meshes are immutable and live for the run (the registry keeps them), so the
   // pointer is a safe key and each mesh is uploaded once.
   auto it = meshes.find(&mesh);
   if (it != meshes.end()) return it->second;
   GpuMesh gm;
-  glGenVertexArrays(1, &gm.vao);
-  glGenBuffers(1, &gm.vbo);
-  glGenBuffers(1, &gm.ibo);
-  glBindVertexArray(gm.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)), mesh.Vertices().data(), GL_STATIC_DRAW);
+  MakeVertexArray(gm.vao, gm.vbo, gm.ibo, mesh.Vertices().data(), mesh.Vertices().size() * sizeof(MeshVertex), mesh.Indices(), 8);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
@@ -476,29 +490,13 @@ const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)), mesh.Indices().data(), GL_STATIC_DRAW);
-  for (GLuint loc = 4; loc <= 8; ++loc) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribDivisor(loc, 1);
-  }
   gm.indexCount = static_cast<GLsizei>(mesh.Indices().size());
 
   const ShadowShape& shadow = mesh.Shadow();
-  glGenVertexArrays(1, &gm.shadowVao);
-  glGenBuffers(1, &gm.shadowVbo);
-  glGenBuffers(1, &gm.shadowIbo);
-  glBindVertexArray(gm.shadowVao);
-  glBindBuffer(GL_ARRAY_BUFFER, gm.shadowVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.positions.size() * sizeof(Vector3)), shadow.positions.data(), GL_STATIC_DRAW);
+  MakeVertexArray(gm.shadowVao, gm.shadowVbo, gm.shadowIbo, shadow.positions.data(), shadow.positions.size() * sizeof(Vector3),
+                  shadow.indices, 7);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.shadowIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.indices.size() * sizeof(uint32_t)), shadow.indices.data(), GL_STATIC_DRAW);
-  for (GLuint loc = 4; loc <= 7; ++loc) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribDivisor(loc, 1);
-  }
   gm.shadowIndexCount = static_cast<GLsizei>(shadow.indices.size());
   gm.shadowClosed = shadow.closed;
   glBindVertexArray(0);
