@@ -19,8 +19,9 @@ namespace Quillmarch::UI {
 QM_REGISTER_COMPONENT(ConfigPanel);
 
 namespace {
-const engine::Color kOn{0.36f, 0.82f, 0.36f, 1.0f};
-const engine::Color kOff{0.72f, 0.74f, 0.8f, 1.0f};
+// Without toggle pictures the pill shows green for on and grey for off.
+const engine::Color kOnTop{0.55f, 0.94f, 0.42f, 1.0f}, kOnBottom{0.15f, 0.64f, 0.27f, 1.0f};
+const engine::Color kOffTop{0.93f, 0.94f, 0.96f, 1.0f}, kOffBottom{0.62f, 0.65f, 0.72f, 1.0f};
 }  // namespace
 
 void ConfigPanel::Reflect(engine::FieldVisitor& v) {
@@ -71,7 +72,8 @@ void ConfigPanel::ShowToggle(engine::Button* toggle, float volume) {
   if (auto* img = toggle->GetComponent<engine::Image>()) {
     const std::string& sprite = off ? m_CloseImage : m_OpenImage;
     if (!sprite.empty()) img->SetSprite(sprite);
-    img->SetColor(off ? kOff : kOn);
+    else if (off) img->SetGradient(kOffTop, kOffBottom);
+    else img->SetGradient(kOnTop, kOnBottom);
   }
   if (auto* label = toggle->GetGameObject().GetComponentInChildren<engine::Text>(true)) {
     // The label follows the text table, so the key changes rather than the text.

@@ -67,7 +67,14 @@ engine::Routine ModelViewController::MoveToPosition(engine::Ref<engine::Transfor
                                                     engine::Quaternion targetRotation, float speed) {
   float t = 0.0f;
   do {
-    t += engine::Engine::Current().GetClock().DeltaTime() * speed;
+    const float dt = engine::Engine::Current().GetClock().DeltaTime();
+    if (dt <= 0.0f) {
+      // Each step closes a share t of what is left, so with the clock stopped the model
+      // would still creep on; it stands still instead.
+      co_await engine::NextFrame();
+      continue;
+    }
+    t += dt * speed;
     engine::Transform* m = model.Get();
     if (!m) co_return;
     m->SetLocalPosition(engine::Vector3::LerpUnclamped(m->LocalPosition(), targetPosition, t));

@@ -27,7 +27,12 @@ engine::GameObject* Child(engine::Component& c, const char* path) {
 }
 }  // namespace
 
-void StoreItem::Awake() {
+void StoreItem::Awake() { Bind(); }
+
+// A row made under a screen that is still waking is filled before it wakes itself.
+void StoreItem::Bind() {
+  if (m_Bound) return;
+  m_Bound = true;
   m_PlayerModel = &GameProj::Interface().GetModel<PlayerModel>();
   m_ItemBtn = GetComponent<engine::Button>();
   if (!m_ItemBtn) m_ItemBtn = GetGameObject().AddComponent<engine::Button>();
@@ -43,11 +48,13 @@ void StoreItem::Awake() {
 }
 
 void StoreItem::SetData(const ModelItem& data) {
+  Bind();
   m_Data = data;
   UpdateItem();
 }
 
 void StoreItem::UpdateItem() {
+  Bind();
   if (m_Icon) m_Icon->SetSprite("ModelPreview/" + m_Data.iconName);
   const bool owned = m_PlayerModel->Owns(m_Data.uuid);
   const bool video = !owned && m_Data.price == -1;

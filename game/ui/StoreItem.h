@@ -38,6 +38,8 @@ class StoreItem final : public engine::Component {
   std::string Icon() const;
 
  private:
+  void Bind();
+  bool m_Bound = false;
   ModelItem m_Data;
   engine::Ref<engine::Button> m_ItemBtn;
   engine::Ref<engine::GameObject> m_BuyView;

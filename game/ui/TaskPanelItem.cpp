@@ -34,7 +34,12 @@ void Show(engine::GameObject* go, bool on) {
 
 }  // namespace
 
-void TaskPanelItem::Awake() {
+void TaskPanelItem::Awake() { Bind(); }
+
+// A row made under a screen that is still waking is filled before it wakes itself.
+void TaskPanelItem::Bind() {
+  if (m_Bound) return;
+  m_Bound = true;
   m_TaskCountText = UI::WidgetLookup::Ensure<engine::Text>(*this, "Left/TaskCount");
   m_TaskFinishIcon = Child(*this, "Left/FinishIcon");
   m_TaskNormalBG = Child(*this, "NormalBackground");
@@ -52,12 +57,14 @@ void TaskPanelItem::Awake() {
 }
 
 void TaskPanelItem::SetData(const TaskItem& data, size_t index) {
+  Bind();
   m_data = data;
   m_Index = index;
   UpdateView();
 }
 
 void TaskPanelItem::UpdateView() {
+  Bind();
   const bool finished = m_data.CurrentCount >= m_data.Count;
   Show(m_TaskNormalBG.Get(), !finished);
   Show(m_TaskFinishBG.Get(), finished);

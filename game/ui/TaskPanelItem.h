@@ -35,6 +35,8 @@ class TaskPanelItem final : public engine::Component {
   std::string RewardText() const;
 
  private:
+  void Bind();
+  bool m_Bound = false;
   TaskItem m_data;
   size_t m_Index = 0;
   engine::Ref<engine::Text> m_TaskCountText;

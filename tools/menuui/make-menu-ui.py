@@ -267,11 +267,11 @@ def store_item():
 
 # ---------------------------------------------------------------- map modes
 
-CARDS = [  # mode text key, games, browser games, preview colour pair, preview picture
+CARDS = [  # mode text key, games, browser games, preview picture
     ("mode_classic", ["Race", "Ice", "Last"], ["Race_WebGL", "Ice_WebGL", "Last_WebGL"], "Sprite/scene_00"),
     ("mode_survival", ["Avoid", "Hexo", "Last"], ["Avoid_WebGL", "Hexo", "Last_WebGL"], "Sprite/scene_01"),
-    ("mode_hexo", ["Hexo"], ["Hexo"], "Sprite/scene_02"),
-    ("mode_ice", ["Ice"], ["Ice_WebGL"], "Sprite/scene_01"),
+    ("mode_hexo", ["Hexo"], ["Hexo"], "Sprite/scene_01"),
+    ("mode_ice", ["Ice"], ["Ice_WebGL"], "Sprite/scene_02"),
     ("gold_rush", ["Pac_GoldRush"], ["Pac_GoldRush"], "Sprite/scene_00"),
 ]
 CARD_COLOURS = ["blue", "pink", "orange", "white", "yellow"]
@@ -291,7 +291,9 @@ def map_mode_panel():
             "children": [
                 node("Content", stretch(), children=[
                     node("PreviewImg", rt((0.5, 1), None, (0.5, 1), (0, -18), (232, 232)),
-                         {"type": "Image", "sprite": picture, "shape": 1, "cornerRadius": 26, "raycastTarget": False}),
+                         {"type": "Image", "sprite": picture, "shape": 1, "cornerRadius": 26, "raycastTarget": False,
+                          # the gold rush shows the course in gold
+                          "color": "#ffd76a" if key == "gold_rush" else "#ffffff"}),
                     text_node("ModeText", key, rt((0.5, 1), None, (0.5, 1), (0, -266), (250, 80)), size=46, width=5),
                     text_node("Games", "games_%d" % len(games), rt((0.5, 1), None, (0.5, 1), (0, -340), (250, 50)),
                               size=30, colour=NAVY, outline="#ffffff", width=3),
