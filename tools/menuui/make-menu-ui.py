@@ -161,7 +161,7 @@ def main_menu():
             node("LeftBtns", rt((0, 0.5), None, (0, 0.5), (40, 10), (300, 330)), children=[
                 button("StoreBtn", rt((0.5, 1), None, (0.5, 1), (0, 0), (300, 150)), "pink", "store", size=56, radius=44,
                        h=150),
-                button("TaskBtn", rt((0.5, 0), None, (0.5, 0), (0, 0), (300, 150)), "orange", "tasks", size=50, radius=44,
+                button("TaskBtn", rt((0.5, 0), None, (0.5, 0), (0, 0), (300, 150)), "orange", "tasks", size=46, radius=44,
                        h=150, children=[
                            node("Badge", rt((1, 1), None, (0.5, 0.5), (-16, -12), (56, 56)),
                                 {"type": "Image", "shape": 2, "color": "#ff3b30", "outlineWidth": 4, "outlineColor": "#ffffff",
@@ -172,9 +172,9 @@ def main_menu():
             node("PlayBtns", rt((1, 0), None, (1, 0), (-50, 140), (600, 380)), children=[
                 button("MatchModeBtn", rt((0.5, 1), None, (0.5, 1), (0, 0), (600, 200)), "yellow", "start_match", size=84,
                        radius=60, h=200),
-                button("PacManModeBtn", rt((0, 0), None, (0, 0), (0, 0), (288, 150)), "green", "gold_rush", size=50,
+                button("PacManModeBtn", rt((0, 0), None, (0, 0), (0, 0), (288, 150)), "green", "gold_rush", size=46,
                        radius=44, h=150),
-                button("MapModeBtn", rt((1, 0), None, (1, 0), (0, 0), (288, 150)), "purple", "map_mode", size=50, radius=44,
+                button("MapModeBtn", rt((1, 0), None, (1, 0), (0, 0), (288, 150)), "purple", "map_mode", size=44, radius=44,
                        h=150),
             ]),
             node("StoreBtns", rt((0, 0), None, (0, 0), (34, 24), (1100, 110)),
@@ -374,12 +374,12 @@ def task_panel_item():
                   "gradientBottom": "#ffd23f", "outlineWidth": 6, "outlineColor": "#c0630f"},
                  {"type": "Button"}, {"type": "ButtonSound"},
                  children=[
-                     node("Collect", rt((1, 0.5), None, (1, 0.5), (-24, 0), (300, 110)), pill("green", h=110),
+                     node("Collect", rt((1, 0.5), None, (1, 0.5), (-24, 0), (360, 110)), pill("green", h=110),
                           children=[
                               star("Star", rt((0, 0.5), None, (0.5, 0.5), (44, 0), (54, 54))),
-                              text_node("RewardText", None, rt((0, 0.5), None, (0, 0.5), (74, 0), (90, 80)), size=40,
+                              text_node("RewardText", None, rt((0, 0.5), None, (0, 0.5), (74, 0), (96, 80)), size=40,
                                         align=3),
-                              text_node("Text", "collect", rt((1, 0.5), None, (1, 0.5), (-16, 0), (130, 80)), size=42),
+                              text_node("Text", "collect", rt((1, 0.5), None, (1, 0.5), (-18, 0), (170, 80)), size=40),
                           ]),
                  ], active=False),
             node("Left", rt((0, 0), (0, 1), (0, 0.5), (20, 0), (200, -24)), children=[
