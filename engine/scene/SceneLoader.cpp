@@ -20,6 +20,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -302,11 +303,9 @@ class SceneBuilder {
 
     std::string name = NodeName(node, "GameObject", where);
     std::string here = where + "/" + name;
-    auto owned = std::unique_ptr<GameObject>(new GameObject(name));
-    GameObject* go = owned.get();
-    go->m_Constructing = true;
+    GameObject* go = &SceneTree::CreateForBuild(name, parent, scene);
     m_Created.push_back(go);
-    Attach(std::move(owned), parent, scene);
+    if (parent == m_BuildParent) m_Tops.push_back(go);
     if (isContextRoot) ctx->root = go;
     if (!ctx->root && !parent) ctx->sceneRoots.push_back(go);
     ApplyObjectFields(*go, node, here, ctx);
@@ -331,13 +330,17 @@ class SceneBuilder {
     m_Refs.clear();
   }
 
+  /// Objects are built under `parent` (null: as scene roots).
+  explicit SceneBuilder(GameObject* parent = nullptr) : m_BuildParent(parent) {}
+
   void Finish(const std::vector<GameObject*>& tops) {
     ResolveRefs();
-    for (GameObject* go : m_Created) go->m_Constructing = false;
-    for (GameObject* top : tops) {
-      bool parentActive = top->Parent() ? top->Parent()->ActiveInHierarchy() : true;
-      if (parentActive && top->ActiveSelf()) top->PropagateActivation(true);
-    }
+    m_Done = true;
+    SceneTree::FinishBuild(m_Created, tops);
+  }
+  /// A build that did not finish (a broken file) leaves nothing behind.
+  ~SceneBuilder() {
+    if (!m_Done) SceneTree::AbandonBuild(m_Tops);
   }
 
   void CollectRef(RefBase& ref, const json& j, const std::string& where, const std::shared_ptr<Context>& ctx) {
@@ -362,20 +365,11 @@ class SceneBuilder {
   }
 
  private:
-  static void Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene* scene) {
-    if (parent) {
-      go->m_Parent = parent;
-      parent->m_Children.push_back(std::move(go));
-    } else {
-      scene->AddRoot(std::move(go));
-    }
-  }
-
   void ApplyObjectFields(GameObject& go, const json& node, const std::string& here, const std::shared_ptr<Context>& ctx) {
-    if (node.contains("name")) go.m_Name = NodeName(node, go.m_Name, here);
+    if (node.contains("name")) go.SetName(NodeName(node, go.Name(), here));
     if (auto it = node.find("tag"); it != node.end()) {
       if (!it->is_string()) throw SceneFileError(fmt::format("{}: field \"tag\": expected a string, found {}", here, JsonShown(*it)));
-      go.m_Tag = it->get<std::string>();
+      go.SetTag(it->get<std::string>());
     }
     if (auto it = node.find("layer"); it != node.end()) {
       int64_t layer = -1;
@@ -387,11 +381,11 @@ class SceneBuilder {
         layer = it->get<int64_t>();
       if (layer < 0 || layer > 31)
         throw SceneFileError(fmt::format("{}: field \"layer\": expected a layer name or a number from 0 to 31, found {}", here, JsonShown(*it)));
-      go.m_Layer = static_cast<int>(layer);
+      go.SetLayer(static_cast<int>(layer));
     }
     if (auto it = node.find("active"); it != node.end()) {
       if (!it->is_boolean()) throw SceneFileError(fmt::format("{}: field \"active\": expected true or false, found {}", here, JsonShown(*it)));
-      go.m_ActiveSelf = it->get<bool>();
+      go.SetActive(it->get<bool>());
     }
     if (auto it = node.find("transform"); it != node.end()) {
       if (!it->is_object()) throw SceneFileError(fmt::format("{}: \"transform\" must be an object", here));
@@ -403,11 +397,9 @@ class SceneBuilder {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
       throw SceneFileError(fmt::format("{}: each component needs a \"type\"", here));
     std::string type = cj["type"].get<std::string>();
-    auto c = ComponentRegistry::Create(type);
-    if (!c) throw SceneFileError(fmt::format("{}: unknown component type \"{}\"", here, type));
-    Component* raw = c.get();
-    go.AttachComponent(std::move(c));
-    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean()) raw->m_Enabled = it->get<bool>();
+    if (!ComponentRegistry::Has(type)) throw SceneFileError(fmt::format("{}: unknown component type \"{}\"", here, type));
+    Component* raw = go.AddComponent(type);
+    if (auto it = cj.find("enabled"); it != cj.end() && it->is_boolean()) raw->SetEnabled(it->get<bool>());
     LoadComponentFields(*raw, cj, fmt::format("{} ({})", here, type), ctx);
   }
 
@@ -485,6 +477,9 @@ class SceneBuilder {
   std::vector<GameObject*> m_Created;
   std::vector<std::string> m_TemplateChain;
   int m_Depth = 0;
+  std::vector<GameObject*> m_Tops;  // built straight under the build's parent
+  GameObject* m_BuildParent = nullptr;
+  bool m_Done = false;
 };
 
 }  // namespace detail
@@ -545,7 +540,7 @@ void SceneLoader::BuildScene(Scene& scene, const json& content, const std::strin
 
 GameObject* SceneLoader::InstantiateTemplate(const std::string& path, Transform* parent) {
   auto data = LoadTemplate(path);
-  SceneBuilder b;
+  SceneBuilder b(parent ? &parent->GetGameObject() : nullptr);
   b.EnterTemplate(path);
   auto ctx = std::make_shared<Context>();
   ctx->file = data->file;
@@ -581,30 +576,30 @@ GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent) {
 
   // Mirror the tree, inactive and unwoken.
   std::vector<GameObject*> dst(src.size(), nullptr);
+  GameObject* top = nullptr;
+  struct Abandon {
+    GameObject*& top;
+    bool done = false;
+    ~Abandon() {
+      if (!done && top) SceneTree::AbandonBuild({top});
+    }
+  } abandon{top};
   std::function<GameObject*(const GameObject&, GameObject*, Scene*)> mirror = [&](const GameObject& s, GameObject* p, Scene* scene) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject(s.Name()));
-    GameObject* go = owned.get();
-    go->m_Constructing = true;
-    go->m_Tag = s.Tag();
-    go->m_Layer = s.Layer();
-    go->m_ActiveSelf = s.ActiveSelf();
+    GameObject* go = &SceneTree::CreateForBuild(s.Name(), p, scene);
+    if (!top) top = go;
+    go->SetTag(s.Tag());
+    go->SetLayer(s.Layer());
+    go->SetActive(s.ActiveSelf());
     go->GetTransform().SetLocalPosition(s.GetTransform().LocalPosition());
     go->GetTransform().SetLocalRotation(s.GetTransform().LocalRotation());
     go->GetTransform().SetLocalScale(s.GetTransform().LocalScale());
     dst[index[&s]] = go;
-    if (p) {
-      go->m_Parent = p;
-      p->m_Children.push_back(std::move(owned));
-    } else {
-      scene->AddRoot(std::move(owned));
-    }
     for (auto& c : s.Components()) {
       if (c.get() == &s.GetTransform()) continue;
       std::string type = c->TypeName();
-      auto copy = ComponentRegistry::Create(type);
-      if (!copy) throw std::logic_error("cannot copy \"" + s.Name() + "\": component type " + type + " is not registered");
-      copy->m_Enabled = c->Enabled();
-      go->AttachComponent(std::move(copy));
+      if (!ComponentRegistry::Has(type))
+        throw std::logic_error("cannot copy \"" + s.Name() + "\": component type " + type + " is not registered");
+      go->AddComponent(type)->SetEnabled(c->Enabled());
     }
     for (auto& ch : s.Children()) mirror(*ch, go, nullptr);
     return go;
@@ -640,9 +635,8 @@ GameObject* SceneLoader::Clone(const GameObject& original, Transform* parent) {
       dc[k]->Reflect(r);
     }
   }
-  for (GameObject* go : dst) go->m_Constructing = false;
-  bool parentActive = root->Parent() ? root->Parent()->ActiveInHierarchy() : true;
-  if (parentActive && root->ActiveSelf()) root->PropagateActivation(true);
+  abandon.done = true;
+  SceneTree::FinishBuild(dst, {root});
   return root;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -61,8 +62,7 @@ void SceneManager::DontDestroyOnLoad(GameObject& go) {
   GameObject* root = &go.GetTransform().Root().GetGameObject();
   Scene* from = root->GetScene();
   if (!from || from->m_Persistent) return;
-  auto owned = from->TakeRoot(root);
-  if (owned) PersistentScene().AddRoot(std::move(owned));
+  SceneTree::MoveToScene(*root, PersistentScene());
 }
 
 int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
@@ -91,7 +91,11 @@ void SceneManager::AdvanceLoads() {
 void SceneManager::UnloadScene(Scene& s) {
   m_Engine.NotifySceneUnloading(s);
   // Destroy roots from the last, each fully, so that a root's OnDestroy sees the others.
-  while (!s.m_Roots.empty()) m_Engine.DestroyImmediate(*s.m_Roots.back());
+  while (!s.Roots().empty()) {
+    GameObject* last = s.Roots().back().get();
+    m_Engine.DestroyImmediate(*last);
+    if (!s.Roots().empty() && s.Roots().back().get() == last) break;  // asked inside a walk: the sweep takes it
+  }
 }
 
 void SceneManager::Complete(Pending& p) {
