@@ -4,18 +4,17 @@
 
 namespace Quillmarch {
 
-void InputSystem::Init() {
-  m_Horizontal = m_Vertical = m_CameraHorizontal = m_CameraVertical = 0.0f;
+void InputSystem::ResetAxes() {
+  m_Horizontal = m_Vertical = 0.0f;
+  m_CameraHorizontal = m_CameraVertical = 0.0f;
 }
 
-namespace {
-engine::Routine StopInputSync(bool* flag, float waitTime) {
-  *flag = true;
+void InputSystem::StopInput(float waitTime) { MonoSingleton::Instance().RunSync(StopInputSync(waitTime)); }
+
+engine::Routine InputSystem::StopInputSync(float waitTime) {
+  m_isStop = true;
   co_await engine::WaitForSecondsRealtime(waitTime);
-  *flag = false;
+  m_isStop = false;
 }
-}  // namespace
-
-void InputSystem::StopInput(float waitTime) { MonoSingleton::Instance().RunSync(StopInputSync(&m_isStop, waitTime)); }
 
 }  // namespace Quillmarch

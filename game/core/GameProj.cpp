@@ -1,10 +1,10 @@
 #include "game/core/GameProj.h"
 
-#include "game/character/InputSystem.h"
 #include "game/core/ConfigModel.h"
 #include "game/core/CsvParser.h"
 #include "game/core/PlayerModel.h"
 #include "game/core/StoreSystem.h"
+#include "game/character/InputSystem.h"
 #include "game/flow/GamePlaySystem.h"
 
 namespace Quillmarch {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/core/MonoSingleton.h"
 
 namespace Quillmarch::Environment {
@@ -13,34 +14,53 @@ const bool g_ResetHooked = [] {
   return true;
 }();
 
-engine::Routine ReturnLater(engine::Ref<engine::ParticleSystem> ps, float delay,
-                            std::deque<engine::Ref<engine::ParticleSystem>>* pool) {
+engine::Routine ParkAfter(engine::Ref<engine::ParticleSystem> effect, float delay,
+                          std::deque<engine::Ref<engine::ParticleSystem>>* queue) {
   co_await engine::WaitForSeconds(delay);
-  if (!ps) co_return;
-  ps->GetGameObject().SetActive(false);
-  pool->push_back(ps);
+  if (auto* ps = effect.Get()) {
+    ps->GetGameObject().SetActive(false);
+    queue->push_back(effect);
+  }
 }
 }  // namespace
 
-engine::ParticleSystem* ParticleSystemPool::GetParticleSystem(const engine::ParticleSystem* prefab) {
-  while (!m_ParticlePool.empty()) {
-    engine::Ref<engine::ParticleSystem> ps = m_ParticlePool.front();
-    m_ParticlePool.pop_front();
-    if (!ps) continue;  // went with its scene
+std::deque<engine::Ref<engine::ParticleSystem>>& ParticleSystemPool::Queue() {
+  static std::deque<engine::Ref<engine::ParticleSystem>> queue;
+  return queue;
+}
+
+engine::ParticleSystem* ParticleSystemPool::TakeParked() {
+  auto& q = Queue();
+  while (!q.empty()) {
+    engine::ParticleSystem* ps = q.front().Get();
+    q.pop_front();
+    if (!ps) continue;  // its scene is gone
     ps->GetGameObject().SetActive(true);
-    return ps.Get();
+    return ps;
   }
-  if (!prefab) return nullptr;
-  engine::GameObject* go = MonoSingleton::Instance().InstantiateObject(prefab->GetGameObject());
+  return nullptr;
+}
+
+engine::ParticleSystem* ParticleSystemPool::GetParticleSystem(const engine::ParticleSystem& effectTemplate) {
+  if (auto* ps = TakeParked()) return ps;
+  engine::GameObject* go = MonoSingleton::Instance().InstantiateObject(effectTemplate.GetGameObject());
   go->SetActive(true);
-  return go->GetComponent<engine::ParticleSystem>();
+  return go->GetComponentInChildren<engine::ParticleSystem>();
+}
+
+engine::ParticleSystem* ParticleSystemPool::GetParticleSystem(const std::string& templatePath) {
+  if (auto* ps = TakeParked()) return ps;
+  engine::GameObject* go = engine::Instantiate(templatePath);
+  return go ? go->GetComponentInChildren<engine::ParticleSystem>() : nullptr;
 }
 
 void ParticleSystemPool::ReturnParticleSystem(engine::ParticleSystem* particleSystem, float delay) {
   if (!particleSystem) return;
-  MonoSingleton::Instance().RunSync(ReturnLater(engine::Ref<engine::ParticleSystem>(particleSystem), delay, &m_ParticlePool));
+  MonoSingleton::Instance().RunSync(ParkAfter(engine::Ref<engine::ParticleSystem>(particleSystem), delay, &Queue()));
 }
 
-void ParticleSystemPool::Clear() { m_ParticlePool.clear(); }
+void ParticleSystemPool::Clear() { Queue().clear(); }
+
+size_t ParticleSystemPool::ParkedCount() { return Queue().size(); }
 
 }  // namespace Quillmarch::Environment
