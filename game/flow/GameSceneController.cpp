@@ -69,8 +69,8 @@ void GameSceneController::Freeze() {
 }
 
 engine::GameObject* GameSceneController::FindPlayerObject() {
-  if (auto* pc = engine::FindObjectOfType<Character::PlayerController>()) return &pc->GetGameObject();
-  return nullptr;
+  auto* pc = engine::FindObjectOfType<Character::PlayerController>();
+  return pc ? &pc->GetGameObject() : nullptr;
 }
 
 engine::Routine GameSceneController::FinishSequence(int order) {

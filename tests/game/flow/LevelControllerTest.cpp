@@ -6,10 +6,8 @@
 #include "engine/arch/EventBus.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/FindObjects.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/character/InputSystem.h"
-#include "game/character/PlayerController.h"
 #include "game/core/Events.h"
 #include "game/core/GameProj.h"
 #include "game/core/RealAssets.h"
@@ -32,7 +30,8 @@ class LevelControllerTest : public qmtest::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    qmtest::CopyRealAssets({"UI", "My", "Sprite", "Controller", "Scenes", "Audio"}, [&](auto& p, auto& t) { WriteAsset(p, t); });
+    qmtest::CopyRealAssets({"UI", "My", "Sprite", "Controller", "Scenes", "Audio", "Characters", "Animation", "Effects",
+                            "Materials", "ModelSkinMat"}, [&](auto& p, auto& t) { WriteAsset(p, t); });
     WriteAsset("GameConfig/Skins.csv", qmtest::ReadRealAsset("GameConfig/Skins.csv"));
     WriteAsset("GameConfig/SceneConfig.csv",
                "GameName,SceneName,TriggerType,TriggerCount,StartTip,GameCountTip,OtherData\n"
@@ -40,7 +39,9 @@ class LevelControllerTest : public qmtest::GameTest {
                "Down,PeaLevel,LessOrEqual,1,survive,out,\n"
                "Bare,GoldLevel,MoreOrEqual,3,none,none,\n");
     // A pea level with its controller and a player; the countdown is the real template's.
-    const std::string player = R"({"name":"Player","tag":"Player","components":[{"type":"TestPlayerController"}]})";
+    const std::string player =
+        R"({"name":"Floor","tag":"Ground","layer":"Ground","transform":{"position":[0,-0.5,0]},"components":[{"type":"BoxCollider","size":[20,1,20]}]},)"
+        R"({"template":"Characters/Player","name":"Player"})";
     WriteAsset("Scenes/PeaLevel.json", R"({"objects":[{"name":"Level","components":[{"type":"PacManSceneController"}]},)" + player + "]}");
     WriteAsset("Scenes/GoldLevel.json", R"({"objects":[{"name":"Level","components":[{"type":"GoldRushSceneController"}]},)" + player + "]}");
   }
@@ -63,10 +64,6 @@ class LevelControllerTest : public qmtest::GameTest {
 };
 
 }  // namespace
-
-// The finish sequence renames the scene's player controller object; any subclass will do.
-class TestPlayerController final : public Character::PlayerController {};
-QM_REGISTER_COMPONENT(TestPlayerController);
 
 TEST_F(LevelControllerTest, TakesTheCurrentRowAndStartsTheCountdown) {
   Enter("Up");
