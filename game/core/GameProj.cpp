@@ -1,5 +1,6 @@
 #include "game/core/GameProj.h"
 
+#include "game/character/InputSystem.h"
 #include "game/core/ConfigModel.h"
 #include "game/core/CsvParser.h"
 #include "game/core/PlayerModel.h"
@@ -13,6 +14,7 @@ void GameProj::Init() {
   RegisterModel(std::make_unique<ConfigModel>());
   RegisterModel(std::make_unique<PlayerModel>());
   RegisterSystem(std::make_unique<GamePlaySystem>());
+  RegisterSystem(std::make_unique<InputSystem>());
   RegisterSystem(std::make_unique<StoreSystem>());
 }
 
