@@ -49,6 +49,9 @@ void Pea::Start() {
   if (m_RotatingManager)
     m_RotateRegistration = m_RotatingManager->currentRotation.Register([this](const float& v) { Rotate(v); });
   if (m_VisibleMonitor) {
+    // Renderers announce changes only, and one never seen never says it is unseen: a pea
+    // that starts off screen would spin for ever. So it starts as its renderer stands.
+    if (m_MR) m_IsVisible = m_MR->IsVisible();
     m_VisibleMonitor->onVisible = [this] { m_IsVisible = true; };
     m_VisibleMonitor->onInvisible = [this] { m_IsVisible = false; };
   }

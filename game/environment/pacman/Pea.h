@@ -4,18 +4,15 @@
 // look is the material "PeaLevel/level_<count>"; it spins with its group's clock, and
 // only while on screen.
 #include "engine/arch/Unregistration.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-
-namespace engine {
-class MeshRenderer;
-class ParticleSystem;
-}  // namespace engine
+#include "game/environment/pacman/RotatingManager.h"
+#include "game/environment/pacman/VisibleMonitor.h"
 
 namespace Quillmarch::Environment {
 
-class RotatingManager;
-class VisibleMonitor;
 
 class Pea final : public engine::Component {
  public:
