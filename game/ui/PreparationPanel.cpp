@@ -1,0 +1,55 @@
+#include "game/ui/PreparationPanel.h"
+
+#include <fmt/format.h>
+
+#include "engine/arch/EventBus.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Text.h"
+#include "game/character/InputSystem.h"
+#include "game/core/Events.h"
+#include "game/core/GameCommands.h"
+#include "game/core/PlayAudioCommand.h"
+#include "game/flow/GamePlaySystem.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/NormalGamePanel.h"
+
+namespace Quillmarch::UI {
+
+QM_REGISTER_COMPONENT(PreparationPanel);
+
+void PreparationPanel::Reflect(engine::FieldVisitor& v) {
+  BasePanel::Reflect(v);
+  v("waitTime", waitTime);
+}
+
+void PreparationPanel::Init() {
+  auto& input = GetSystem<InputSystem>();
+  input.SetCameraHorizontal(0.0f);
+  input.SetCameraVertical(0.0f);
+  input.SetHorizontal(0.0f);
+  input.SetVertical(0.0f);
+  if (auto* t = GetTransform().Find("TimeCountText")) m_TimeCountText = t->GetGameObject().GetComponent<engine::Text>();
+  if (auto* t = GetTransform().Find("TipText")) m_TipText = t->GetGameObject().GetComponent<engine::Text>();
+  if (m_TipText) m_TipText->SetText(GetSystem<GamePlaySystem>().CurrentGame()->startTip);
+}
+
+void PreparationPanel::ShowPanel(Callback callback) {
+  BasePanel::ShowPanel(std::move(callback));
+  SendCommand(PlayAudioCommand("start_game", AudioType::Se));
+  StartCoroutine(CountDown());
+}
+
+engine::Routine PreparationPanel::CountDown() {
+  currentTime = waitTime;
+  while (currentTime > 0.0f) {
+    if (m_TimeCountText) m_TimeCountText->SetText(fmt::format("{}", currentTime));
+    co_await engine::WaitForSecondsRealtime(1.0f);
+    currentTime -= 1.0f;
+  }
+  HidePanel();
+  SendCommand(ResumeGameCommand());
+  if (auto* ui = GameUI::Instance()) ui->ShowPanel<NormalGamePanel>();
+  engine::EventBus::Global().Send(PlayerCanInputEvent{});
+}
+
+}  // namespace Quillmarch::UI
