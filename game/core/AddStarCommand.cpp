@@ -22,8 +22,7 @@ void AddStarCommand::Execute() {
     auto& proj = GameProj::Interface();
     proj.SendCommand(TaskProgressCommand("LookAds"));
     if (claim && !claim()) return;
-    auto& player = proj.GetModel<PlayerModel>();
-    player.starCount.SetValue(player.starCount.Value() + stars);
+    proj.GetModel<PlayerModel>().AddStars(stars);
   });
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/PlayerModel.h"
 #include "game/core/StoreSystem.h"
 #include "game/core/TaskModel.h"
+#include "game/character/InputSystem.h"
 #include "game/flow/GamePlaySystem.h"
 
 namespace Quillmarch {
@@ -15,6 +16,7 @@ void GameProj::Init() {
   RegisterModel(std::make_unique<PlayerModel>());
   RegisterModel(std::make_unique<TaskModel>());
   RegisterSystem(std::make_unique<GamePlaySystem>());
+  RegisterSystem(std::make_unique<InputSystem>());
   RegisterSystem(std::make_unique<StoreSystem>());
 }
 

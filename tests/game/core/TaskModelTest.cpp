@@ -166,12 +166,10 @@ TEST_F(TaskModelTest, AFinishedRewardIsCollectedOnceThroughTheVideoPath) {
 
 TEST_F(TaskModelTest, AnUnpaidVideoLeavesTheRewardWaiting) {
   StoreSet(0, {3, 0, 0});
-  auto sdk = std::make_shared<qmtest::PendingVideoSdk>();
-  DistributionSdk::Current() = sdk;
-  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  auto sdk = qmtest::FakeSdk::Install();
   Constant& bridge = MakeBridge(false);
   GameProj::Interface().SendCommand(CollectTaskRewardCommand(0));
-  EXPECT_EQ(sdk->videos, 1);
+  EXPECT_EQ(sdk->Videos(), 1);
   EXPECT_FALSE(Tasks().tasks()[0].IsCollected);  // the video is still showing, or was left
   EXPECT_EQ(Stars(), 0);
   bridge.RaiseReward();

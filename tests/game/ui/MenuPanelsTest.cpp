@@ -214,13 +214,11 @@ TEST_F(StoreTest, TouchingARowWearsBuysOrOffersStars) {
 
 TEST_F(StoreTest, AVideoSkinIsUnlockedOnlyWhenTheVideoPaysAndIsNotWorn) {
   Own({"10000001"}, 0);
-  auto sdk = std::make_shared<qmtest::PendingVideoSdk>();
-  DistributionSdk::Current() = sdk;
-  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  auto sdk = qmtest::FakeSdk::Install();
   Constant& bridge = MakeBridge(false);
   StorePanel& store = Open();
   Row(store, "10000011")->ItemBtn()->Click();
-  EXPECT_EQ(sdk->videos, 1);
+  EXPECT_EQ(sdk->Videos(), 1);
   EXPECT_FALSE(Player().Owns("10000011"));  // not paid (yet): nothing changes
   Step(1);
   EXPECT_EQ(Ids(Rows(store.UnlockedContent())), Names{"10000001"});
