@@ -31,6 +31,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/ForceMode.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
@@ -64,6 +65,10 @@ class PhysicsWorld final : public EngineModule {
   uint64_t StepCount() const { return m_StepCount; }
 
   // ---- engine-internal: called by the components
+  // Every call that reads or writes a collider or body first applies what changed since the
+  // last step (components enabled or disabled, shapes, settings), so it works on the body
+  // the next step will simulate: a read gives the state as of the last step or the last
+  // write, and a write is seen by the next read and by the next step.
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void ColliderChanged(Collider& c);
@@ -77,7 +82,8 @@ class PhysicsWorld final : public EngineModule {
   void SetBodyVelocity(Rigidbody& rb, const Vector3& v);
   Vector3 BodyAngularVelocity(const Rigidbody& rb) const;
   void SetBodyAngularVelocity(Rigidbody& rb, const Vector3& w);
-  void AddBodyForce(Rigidbody& rb, const Vector3& f, int mode, bool torque);
+  void AddBodyForce(Rigidbody& rb, const Vector3& force, ForceMode mode);
+  void AddBodyTorque(Rigidbody& rb, const Vector3& torque, ForceMode mode);
   void SetBodySleeping(Rigidbody& rb, bool sleep);
   bool BodySleeping(const Rigidbody& rb) const;
 
