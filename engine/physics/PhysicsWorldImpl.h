@@ -26,6 +26,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Object.h"
@@ -143,6 +145,9 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   PhysicsWorld& self;
+  // Dedicated pair algorithms; declared before the dispatcher, which holds them.
+  btGjkEpaPenetrationDepthSolver penetration;
+  physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
