@@ -10,6 +10,16 @@
 
 namespace engine {
 
+void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+      btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+      return;
+    }
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   filter.impl = this;
   capsuleBox.penetration = &penetration;
@@ -91,10 +101,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   return (m_LayerMasks[a] & (1u << b)) == 0;
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return true;
-  return (m_LayerMasks[a] & (1u << b)) != 0;
-}
 
 void PhysicsWorld::OnFixedStep(float dt) {
   Impl& m = *m_Impl;
@@ -102,7 +108,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   m.deadColliders.clear();
   m.deadBodies.clear();
   m.Sync();
-  m.PushPoses(dt);
+  m.PushPoses();
   m.world.stepSimulation(dt, 0, dt);
   ++m_StepCount;
   m.WriteBack();

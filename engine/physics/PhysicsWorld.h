@@ -52,7 +52,10 @@ class PhysicsWorld final : public EngineModule {
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
   /// True when objects on layers a and b may touch.
-  bool LayersCollide(int a, int b) const;
+  bool LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (m_LayerMasks[a] & (1u << b)) != 0;
+  }
 
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers);
   /// Fills `out` (cleared first) instead of returning a new vector; no allocation once it has room.

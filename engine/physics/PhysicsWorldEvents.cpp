@@ -2,6 +2,8 @@
 // and delivered as enter / stay / exit.
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <exception>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -174,7 +176,13 @@ void SendTo(GameObject& go, F&& call) {
     if (!life->alive || !go.ActiveInHierarchy()) return;
     Component* c = go.Components()[i].get();
     if (c == &go.GetTransform() || !c->Enabled() || !c->IsAlive() || c->IsDestroyPending()) continue;
-    engine.Guard(c, [c, &call] { call(*c); });
+    // What Engine::Guard does, without wrapping each call in a std::function: a step
+    // delivers a stay to every component of every touching pair.
+    try {
+      call(*c);
+    } catch (...) {
+      engine.ReportException(c, std::current_exception());
+    }
   }
 }
 }  // namespace
@@ -185,7 +193,7 @@ void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, co
   GameObject* bodyObj = (me.body && me.body->life->alive) ? &me.body->owner->GetGameObject() : nullptr;
   if (bodyObj == &mine) bodyObj = nullptr;
   Ref<GameObject> bodyRef(bodyObj);
-  auto life = other.life;
+  const auto& life = other.life;  // the state outlives this step's events, and so does its token
   if (e.trigger) {
     auto call = [&](Component& c) {
       if (!life->alive) return;

@@ -39,6 +39,7 @@
 #include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SolverRows.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -133,6 +134,17 @@ inline uint64_t TransformStamp(const Transform& t) {
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
 constexpr float kTouchSlop = 0.01f;
 
+/// Bullet's dynamics world without one pass it makes every step: before solving, it
+/// integrates every moving body's transform once more to find fast movers for swept
+/// (continuous) collision. No body here asks for that, so the pass only runs when one does.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar dt) override;
+};
+
 }  // namespace detail
 
 using detail::BodyState;
@@ -151,8 +163,8 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics::ContactSolver solver;
+  detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   struct Filter : btOverlapFilterCallback {
     Impl* impl = nullptr;
@@ -215,7 +227,7 @@ struct PhysicsWorld::Impl {
   void AddTriggerObject(ColliderState& c, const btTransform& pose, bool onBody);
   void WakeTouching(const btCollisionObject* obj);
   // 5. poses
-  void PushPoses(float dt);
+  void PushPoses();
   void WriteBack();
   btTransform ColliderWorld(const ColliderState& c) const;
   // 6. events

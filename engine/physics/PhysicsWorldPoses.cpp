@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void PhysicsWorld::Impl::PushPoses(float dt) {
+void PhysicsWorld::Impl::PushPoses() {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     if (!b.body) continue;
@@ -99,15 +99,16 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
     WakeTouching(c.object.get());
   }
   if (structureDirty) Sync();
+  // Dynamic bodies' motion as the step begins, for the relative velocity of contacts. A
+  // kinematic body's is the motion pushed above, which Bullet derives as the step starts
+  // (WriteBack reads it).
   for (auto& bp : bodies)
     if (bp->body) {
       btRigidBody& body = *bp->body;
-      btVector3 lin = body.getLinearVelocity(), ang = body.getAngularVelocity();
-      // A kinematic body moves this step by what was pushed; Bullet derives the same velocity.
-      if (bp->kinematic)
-        btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(), dt, lin, ang);
-      bp->stepStartVelocity = FromBt(lin);
-      bp->stepStartAngular = FromBt(ang);
+      if (!bp->kinematic) {
+        bp->stepStartVelocity = FromBt(body.getLinearVelocity());
+        bp->stepStartAngular = FromBt(body.getAngularVelocity());
+      }
       bp->stepStartCenter = FromBt(body.getWorldTransform().getOrigin());
     }
 }
@@ -115,7 +116,13 @@ void PhysicsWorld::Impl::PushPoses(float dt) {
 void PhysicsWorld::Impl::WriteBack() {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
-    if (b.kinematic || !b.body || !b.body->isActive()) continue;
+    if (!b.body) continue;
+    if (b.kinematic) {
+      b.stepStartVelocity = FromBt(b.body->getLinearVelocity());
+      b.stepStartAngular = FromBt(b.body->getAngularVelocity());
+      continue;
+    }
+    if (!b.body->isActive()) continue;
     const btTransform& w = b.body->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
     Quaternion q = FromBt(w.getRotation());

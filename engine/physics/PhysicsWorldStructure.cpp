@@ -245,6 +245,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   body.setAngularFactor(btVector3(HasAny(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
                                   HasAny(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
                                   HasAny(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
+  // Bullet's gyroscopic term only turns a spinning body; one that cannot turn (a character)
+  // is spared computing a zero every step.
+  int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  body.setFlags(body.getAngularFactor().isZero() ? body.getFlags() & ~gyro : body.getFlags() | gyro);
   int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
