@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -171,19 +172,19 @@ namespace {
 template <class F>
 void SendTo(GameObject& go, F&& call) {
   Engine& engine = Engine::Current();
-  auto life = go.Life();
-  for (size_t i = 0; i < go.Components().size(); ++i) {
-    if (!life->alive || !go.ActiveInHierarchy()) return;
-    Component* c = go.Components()[i].get();
-    if (c == &go.GetTransform() || !c->Enabled() || !c->IsAlive() || c->IsDestroyPending()) continue;
+  // By the scene tree's walk rule: a component a handler adds gets the next message, not this one.
+  SceneTree::ForEachComponent(go, [&](Component& c) {
+    if (!go.ActiveInHierarchy()) return false;
+    if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
     // What Engine::Guard does, without wrapping each call in a std::function: a step
     // delivers a stay to every component of every touching pair.
     try {
-      call(*c);
+      call(c);
     } catch (...) {
-      engine.ReportException(c, std::current_exception());
+      engine.ReportException(&c, std::current_exception());
     }
-  }
+    return true;
+  });
 }
 }  // namespace
 
