@@ -64,7 +64,7 @@ class ScriptedBot final : public Component {
     Vector3 dir{std::sin(a), 0, std::cos(a)};
     Vector3 v = m_Body->Velocity();
     bool hop = m_Grounded && std::fmod(m_Time + phase, 3.0f) < kFrame;
-    m_Body->SetVelocity({dir.x * speed, hop ? 5.5f : v.y, dir.z * speed});
+    m_Body->SetVelocity({dir.x * speed, hop ? 5.0f : v.y, dir.z * speed});
     GetTransform().SetRotation(Quaternion::LookRotation(dir, Vector3::Up()));
     m_Anim->SetBool("IsMoving", true);
     m_Anim->SetBool("IsGround", m_Grounded);
