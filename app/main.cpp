@@ -153,6 +153,7 @@ int Run(const Options& o, int argc, char** argv) {
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
   feo.stats = o.stats;
+  feo.statsExcludedScene = "health";
 
   engine::Engine eng;
   // The container reads every stored key and both catalogues now, so that a broken
