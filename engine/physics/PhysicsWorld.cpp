@@ -31,6 +31,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -888,13 +889,13 @@ namespace {
 template <class F>
 void SendTo(GameObject& go, F&& call) {
   Engine& engine = Engine::Current();
-  auto life = go.Life();
-  for (size_t i = 0; i < go.Components().size(); ++i) {
-    if (!life->alive || !go.ActiveInHierarchy()) return;
-    Component* c = go.Components()[i].get();
-    if (c == &go.GetTransform() || !c->Enabled() || !c->IsAlive() || c->IsDestroyPending()) continue;
-    engine.Guard(c, [c, &call] { call(*c); });
-  }
+  // By the scene tree's walk rule: a component a handler adds gets the next message, not this one.
+  SceneTree::ForEachComponent(go, [&](Component& c) {
+    if (!go.ActiveInHierarchy()) return false;
+    if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
+    engine.Guard(&c, [&c, &call] { call(c); });
+    return true;
+  });
 }
 }  // namespace
 

@@ -150,7 +150,12 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   // keeps the game's thread free for the game (on the software renderer that share is
   // nearly all of a frame's vertex work). Other drivers ignore the variable, and a value
   // the player set, "false" included, is kept.
-  setenv("mesa_glthread", "true", 0);
+  if (!std::getenv("mesa_glthread")) {
+    setenv("mesa_glthread", "true", 1);
+    // Mesa announces every option taken from the environment on stderr unless its debug
+    // output is silenced; a player has no use for that line on every start.
+    setenv("MESA_DEBUG", "silent", 0);
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {

@@ -1,7 +1,9 @@
 #pragma once
-// The level's fall monitor, as far as characters need it: they register their root
-// transform when they wake. (The watching itself belongs to the fall-detection work.)
-#include <map>
+// The level's fall monitor. Characters register their root transform; every frame the
+// monitor looks at `objectsPerFrame` of them in round-robin order and, when one has
+// dropped below the fall line (world y < -10), asks it once to come back through
+// IResurrection (or destroys an object that cannot). A drop is handled once: the object
+// has to be back at or above the line before a new drop is handled again.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -11,16 +13,40 @@ namespace Quillmarch::Character {
 
 class FallDetectionManager : public engine::Component {
  public:
+  /// World height below which (strictly) an object has fallen.
+  static constexpr float kFallLine = -10.0f;
+
+  /// Height checks per frame, whatever the number of characters.
   int objectsPerFrame = 10;
-  std::vector<engine::Ref<engine::Transform>> objectsToMonitor;
-  std::map<engine::Transform*, bool> objectFallStates;
+  /// Round-robin cursor into the registered list.
   int currentIndex = 0;
 
-  /// Appends `obj` unless it is already registered.
-  void Register(engine::Transform& obj);
-  void Unregister(engine::Transform& obj);
+  /// Appends `obj` with its fall state cleared; a second registration changes nothing.
+  void Register(engine::Transform& obj) { Register(&obj); }
+  void Register(engine::Transform* obj);
+  void Unregister(engine::Transform& obj) { Unregister(&obj); }
+  void Unregister(engine::Transform* obj);
+  /// Asks the object's IResurrection to revive it, or destroys the object when it has none.
+  void HandleFall(engine::Transform& obj);
 
-  void Reflect(engine::FieldVisitor& v) override { v("objectsPerFrame", objectsPerFrame); }
+  size_t MonitoredCount() const { return m_Entries.size(); }
+  /// True while `obj` is below the line and its fall has been handled.
+  bool FallState(const engine::Transform* obj) const;
+
+  /// The scene's monitor, or null (for characters whose scene reference was left empty).
+  static FallDetectionManager* FindInScene();
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Update() override;
+
+ private:
+  // objectsToMonitor and objectFallStates side by side; an entry whose object is gone is dropped.
+  struct Entry {
+    engine::Ref<engine::Transform> transform;
+    bool fallen = false;
+  };
+  void DropDead();
+  std::vector<Entry> m_Entries;
 };
 
 }  // namespace Quillmarch::Character

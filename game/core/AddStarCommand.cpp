@@ -19,7 +19,7 @@ void AddStarCommand::Execute() {
   const int stars = m_StarCount;
   bridge->openVideo([stars] {
     auto& player = GameProj::Interface().GetModel<PlayerModel>();
-    player.starCount.SetValue(player.starCount.Value() + stars);
+    player.AddStars(stars);
   });
 }
 

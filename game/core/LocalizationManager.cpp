@@ -44,18 +44,23 @@ LocalizationManager& LocalizationManager::GetInstance() {
       const std::string channel = Constant::instance ? Constant::instance->getChannel() : "";
       store.SetString("lang", channel == "overseas" ? english : chinese);
     }
-    slot->setLang(store.GetString("lang", chinese));
+    slot->language = store.GetString("lang", chinese);
   }
   return *slot;
 }
 
+bool LocalizationManager::PlayerHasChosen() { return engine::SettingsStore::Current().GetInt(kChosenKey, 0) == 1; }
+
 void LocalizationManager::Reset() { Slot().reset(); }
+
+LocalizationManager* LocalizationManager::Existing() { return Slot().get(); }
 
 LocalizationManager::LocalizationManager() { LoadTable(); }
 
 void LocalizationManager::setLang(const std::string& lan) {
   language = lan;
   engine::SettingsStore::Current().SetString("lang", lan);
+  engine::SettingsStore::Current().SetInt(kChosenKey, 1);
 }
 
 std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {
