@@ -18,6 +18,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/autoplay/CourseAutoplay.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
@@ -41,6 +42,7 @@ struct Options {
   std::string window;
   bool fullscreen = false;
   bool stats = false;
+  bool autoplay = false;
 };
 
 // "1280x720": two numbers of 2 to 5 digits. (A hand parse: std::regex drew
@@ -111,6 +113,7 @@ int Run(const Options& o) {
 
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
+  Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::Initialize();
 
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
+  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels)");
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);
