@@ -28,6 +28,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/autoplay/CourseAutoplay.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
@@ -53,6 +54,7 @@ struct Options {
   std::string window;
   bool fullscreen = false;
   bool stats = false;
+  bool autoplay = false;
 };
 
 // Window sizes a desktop can show: from a small test window up to an 8K screen.
@@ -153,6 +155,7 @@ int Run(const Options& o, int argc, char** argv) {
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
   feo.stats = o.stats;
+  feo.statsExcludedScene = "health";
 
   engine::Engine eng;
   // The container reads every stored key and both catalogues now, so that a broken
@@ -180,6 +183,7 @@ int Run(const Options& o, int argc, char** argv) {
 
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
+  Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
   Health::Initialize();
@@ -257,6 +261,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
+  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels)");
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);
