@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/character/InputSystem.h"
@@ -172,8 +173,10 @@ void NormalGamePanel::Update() {
 }
 
 void NormalGamePanel::KeyboardAndPad() {
-  // A stopped clock means a pause menu or a revival offer is open: keys wait for it.
-  if (engine::Engine::Current().GetClock().TimeScale() == 0.0f) return;
+  // A stopped clock means a pause menu or a revival offer is open, and a dialog with keys of
+  // its own takes them until it has gone (the Escape that closes the pause menu must not
+  // open it again): the HUD's keys wait.
+  if (engine::Engine::Current().GetClock().TimeScale() == 0.0f || engine::FocusNavigator::Active()) return;
   const engine::Input& in = engine::Input::Get();
   using engine::GamepadButton;
   using engine::Key;

@@ -215,23 +215,39 @@ TEST_F(NormalGamePanelTest, PeaMagnetButtonOnlyWhereThereIsAMagnetAndARewardDest
   sdk->Pay();  // dropped, no crash
 }
 
-TEST_F(NormalGamePanelTest, PauseButtonAndEscapeOpenThePauseMenu) {
+TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   MakeLevel(30);
   NormalGamePanel& hud = ShowHud();
   Release();
+  auto menu = [] { return GameUI::Instance()->GetPanel<GameMenuPanel>(); };
+  auto key = [&](Key k) {
+    In().InjectKey(k, true);
+    Step(1);
+    In().InjectKey(k, false);
+    Step(12);  // past the fades
+  };
+  auto pad = [&](engine::GamepadButton b) {
+    In().InjectGamepadButton(b, true);
+    Step(1);
+    In().InjectGamepadButton(b, false);
+    Step(12);
+  };
+  In().InjectGamepadConnected(true);
   hud.GameMenuBtn()->Click();
-  GameMenuPanel* menu = GameUI::Instance()->GetPanel<GameMenuPanel>();
-  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(Eng().GetClock().TimeScale(), 0.0f);
-  In().InjectKey(Key::Escape, true);
-  Step(1);
-  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), menu) << "no second menu while paused";
-  In().InjectKey(Key::Escape, false);
-  menu->CloseBtn()->Click();
-  Step(10);
-  In().InjectKey(Key::Escape, true);
-  Step(1);
-  EXPECT_NE(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr);
+  key(Key::Escape);
+  EXPECT_EQ(menu(), nullptr) << "the Escape that closes the menu does not open it again";
+  EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
+  pad(engine::GamepadButton::Start);
+  ASSERT_NE(menu(), nullptr);
+  pad(engine::GamepadButton::East);
+  EXPECT_EQ(menu(), nullptr);
+  key(Key::Escape);
+  ASSERT_NE(menu(), nullptr);
+  key(Key::Enter);  // presses the focused button: close
+  EXPECT_EQ(menu(), nullptr);
+  EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
 }
 
 }  // namespace
