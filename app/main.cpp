@@ -29,6 +29,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/autoplay/CourseAutoplay.h"
 #include "game/autoplay/LevelLaunch.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
@@ -156,6 +157,7 @@ int Run(const Options& o, int argc, char** argv) {
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
   feo.stats = o.stats;
+  feo.statsExcludedScene = "health";
 
   engine::Engine eng;
   // The container reads every stored key and both catalogues now, so that a broken
@@ -183,6 +185,7 @@ int Run(const Options& o, int argc, char** argv) {
 
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
+  Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
   Quillmarch::Autoplay::LevelLaunch::Apply(o.scene, o.autoplay, o.matches);
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
-  app.add_flag("--autoplay", o.autoplay, "a computer player plays through the on-screen sticks and answers every screen");
+  app.add_flag("--autoplay", o.autoplay, "a computer player plays the levels like a person and answers every screen");
   app.add_option("--matches", o.matches, "end the run once N matches have reached their results (default 1 with --autoplay and a level --scene)")
       ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);

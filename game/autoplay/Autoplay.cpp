@@ -90,7 +90,9 @@ void Autoplay::PlayLevel(GameSceneController& level) {
     m_Strategy = AutoplayStrategy::For(scene);
     m_Begun = m_Reported = m_Warned = false;
     m_CanInput = false;
-    if (!m_Strategy) engine::Log::Warning("autoplay: no way to play the level \"" + scene + "\"; the player stands still");
+    // A level without a strategy here may steer itself (the course levels carry their own
+    // computer player); the results are still reported and the screens answered.
+    if (!m_Strategy) engine::Log::Info("autoplay: no pea strategy for the level \"" + scene + "\"; its own computer player steers, if it has one");
   }
   Joystick* stick = FindMoveStick();
   // The keyboard and pad would put the stick back to rest every frame.

@@ -15,7 +15,8 @@ QM_REGISTER_COMPONENT(PlaygroundDemo);
 
 void PlaygroundDemo::Awake() {
   const char* on = std::getenv("QM_PLAYGROUND_DEMO");
-  SetEnabled(on && std::string_view(on) == "1");
+  m_Side = on && std::string_view(on) == "side";
+  SetEnabled(on && (std::string_view(on) == "1" || m_Side));
 }
 
 void PlaygroundDemo::Update() {
@@ -25,8 +26,16 @@ void PlaygroundDemo::Update() {
   if (!p) return;
   switch (m_Phase) {
     case 0:
-      if (m_Time > 0.5f) {
-        in.InjectKey(engine::Key::W, true);
+      if (m_Side && m_TurnFrames < 36) {  // 36 frames at 2.5 degrees
+        if (m_TurnFrames == 0) {
+          in.InjectGamepadConnected(true);
+          in.InjectGamepadAxis(engine::GamepadAxis::RightX, -1.0f);
+        }
+        if (++m_TurnFrames == 36) in.InjectGamepadAxis(engine::GamepadAxis::RightX, 0.0f);
+        break;
+      }
+      if (m_Time > 0.9f) {
+        in.InjectKey(m_Side ? engine::Key::D : engine::Key::W, true);
         m_Phase = 1;
       }
       break;

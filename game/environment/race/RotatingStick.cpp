@@ -1,5 +1,8 @@
 #include "game/environment/race/RotatingStick.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/io/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -15,6 +18,8 @@ void RotatingStick::Reflect(engine::FieldVisitor& v) {
   v("stunTime", stunTime);
   v("rotationSpeed", rotationSpeed);
   v("commonUpdate", commonUpdate);
+  v("speedUpPerSecond", speedUpPerSecond);
+  v("maxRotationSpeed", maxRotationSpeed);
 }
 
 void RotatingStick::Start() {
@@ -29,6 +34,11 @@ void RotatingStick::Start() {
 
 void RotatingStick::OnUpdate(float dt) {
   if (!IsActiveAndEnabled()) return;
+  if (speedUpPerSecond != 0.0f) {
+    float speed = std::abs(rotationSpeed) + speedUpPerSecond * dt;
+    if (maxRotationSpeed > 0.0f) speed = std::min(speed, maxRotationSpeed);
+    rotationSpeed = rotationSpeed < 0.0f ? -speed : speed;
+  }
   GetTransform().Rotate(engine::Vector3::Up(), rotationSpeed * dt, engine::Space::Self);
 }
 

@@ -17,6 +17,11 @@ class RotatingStick final : public engine::Component, public IUpdateable {
   /// Degrees per second about the local up axis; negative turns the other way.
   float rotationSpeed = 200.0f;
   engine::Ref<CommonUpdate> commonUpdate;
+  /// Degrees per second added to the turning speed every second (the last-jumper arena's
+  /// bar speeds up); 0 keeps a steady speed.
+  float speedUpPerSecond = 0.0f;
+  /// Largest turning speed the speed-up reaches, degrees per second; 0 for no limit.
+  float maxRotationSpeed = 0.0f;
 
   void OnUpdate(float dt) override;
   /// Direction a character touched at `contactPoint` is thrown (unit, height included).
