@@ -1,5 +1,6 @@
 #include "game/flow/GameSceneController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -23,7 +24,13 @@ namespace Quillmarch {
 
 GameSceneController* GameSceneController::Find() { return engine::FindObjectOfType<GameSceneController>(); }
 
+double GameSceneController::PlayedSeconds() const {
+  const double end = m_EndTime >= 0.0 ? m_EndTime : engine::Engine::Current().GetClock().Time();
+  return end - m_StartTime;
+}
+
 void GameSceneController::OnStart() {
+  m_StartTime = engine::Engine::Current().GetClock().Time();
   GameProj& proj = GameProj::Interface();
   gameData = proj.GetSystem<GamePlaySystem>().CurrentGame();
   Environment::ParticleSystemPool::Clear();
@@ -49,6 +56,8 @@ void GameSceneController::ApplyThreshold(int value) {
 void GameSceneController::FinishGame(int order) {
   if (triggered) return;
   triggered = true;
+  m_Ending = Ending::Finished;
+  m_EndTime = engine::Engine::Current().GetClock().Time();
   Freeze();
   StartCoroutine(FinishSequence(order));
 }
@@ -56,6 +65,8 @@ void GameSceneController::FinishGame(int order) {
 void GameSceneController::FailGame() {
   if (triggered) return;
   triggered = true;
+  m_Ending = Ending::Failed;
+  m_EndTime = engine::Engine::Current().GetClock().Time();
   Freeze();
   StartCoroutine(FailSequence());
 }
