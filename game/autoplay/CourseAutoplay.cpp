@@ -161,9 +161,10 @@ bool CourseAutoplay::BarComing() const {
     for (auto& ch : s->GetGameObject().Children())
       if (ch->Name() == "Bar") reach = ch->GetTransform().LocalScale().x * 0.5f;
     if (std::abs(along) > reach + 0.5f) continue;
-    // A faster bar (further out on it) is jumped a little earlier.
+    // Take off about a third of a second before the bar arrives: it passes under the
+    // character near the top of the jump, whatever its speed there.
     const float sweep = std::abs(s->rotationSpeed) * 3.14159265f / 180.0f * std::abs(along);
-    if (std::abs(across) < jumpDistance + sweep * 0.08f) return true;
+    if (std::abs(across) < jumpDistance + sweep * 0.3f) return true;
   }
   return false;
 }

@@ -29,8 +29,9 @@ class CourseAutoplay final : public engine::Component {
   std::string mode = "course";
   /// Path of the object whose children are the course's waypoints, in order.
   std::string waypoints = "Waypoints";
-  /// How close (metres) a sweeping bar must come before the player jumps.
-  float jumpDistance = 1.4f;
+  /// How close (metres) a sweeping bar must come before the player jumps, on top of the
+  /// distance the bar covers in a third of a second.
+  float jumpDistance = 1.1f;
 
   void Reflect(engine::FieldVisitor& v) override;
   void Start() override;
