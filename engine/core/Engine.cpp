@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -118,7 +119,7 @@ void Engine::OnComponentDisabled(Component& c) {
 }
 
 void Engine::CompactBehaviours() {
-  if (!m_BehavioursDirty || m_WalkDepth > 0) return;
+  if (!m_BehavioursDirty || SceneTree::InWalk()) return;
   size_t w = 0;
   for (size_t r = 0; r < m_Behaviours.size(); ++r) {
     Component* c = m_Behaviours[r];
@@ -132,6 +133,7 @@ void Engine::CompactBehaviours() {
 
 void Engine::RunStarts() {
   // Components enabled by a Start start in the same pass, so loop until the queue is dry.
+  SceneTree::WalkScope walk;
   for (int guard = 0; guard < 64 && !m_StartQueue.empty(); ++guard) {
     std::vector<Ref<Component>> queue;
     queue.swap(m_StartQueue);
@@ -141,6 +143,19 @@ void Engine::RunStarts() {
       c->m_Started = true;
       Guard(c, [&] { c->Start(); });
     }
+  }
+}
+
+template <class F>
+void Engine::ForBehaviours(F&& f) {
+  // The update walks follow the scene tree's walk rule: components enabled during the walk
+  // wait for the next one (a component switched off and on again in the same walk moved
+  // to the end, so it is not updated twice); components switched off are skipped.
+  SceneTree::WalkScope walk;
+  const size_t n = m_Behaviours.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_Behaviours[i];
+    if (c && c->m_Started) f(*c);
   }
 }
 
@@ -154,12 +169,7 @@ void Engine::Tick(float realDt) {
   int steps = m_Clock.TakeFixedSteps(kMaxFixedStepsPerFrame);
   for (int s = 0; s < steps; ++s) {
     m_Clock.BeginFixedStep();
-    ++m_WalkDepth;
-    for (size_t i = 0; i < m_Behaviours.size(); ++i) {
-      Component* c = m_Behaviours[i];
-      if (c && c->m_Started) Guard(c, [&] { c->FixedUpdate(); });
-    }
-    --m_WalkDepth;
+    ForBehaviours([this](Component& c) { Guard(&c, [&] { c.FixedUpdate(); }); });
     float dt = m_Clock.FixedDeltaTime();
     ForModules([dt](EngineModule& m) { m.OnFixedStep(dt); });
     m_Clock.EndFixedStep();
@@ -168,23 +178,13 @@ void Engine::Tick(float realDt) {
   // 4. input
   ForModules([](EngineModule& m) { m.OnInput(); });
   // 5. Update, routines, timers
-  ++m_WalkDepth;
-  for (size_t i = 0; i < m_Behaviours.size(); ++i) {
-    Component* c = m_Behaviours[i];
-    if (c && c->m_Started) Guard(c, [&] { c->Update(); });
-  }
-  --m_WalkDepth;
+  ForBehaviours([this](Component& c) { Guard(&c, [&] { c.Update(); }); });
   m_Routines.Tick(
       m_Clock, [](Component& c) { return c.IsAlive() && c.GetGameObject().ActiveInHierarchy(); },
       [this](Component& c, std::exception_ptr e) { ReportException(&c, e); });
   ForModules([](EngineModule& m) { m.OnAfterUpdate(); });
   // 6. LateUpdate, tweens
-  ++m_WalkDepth;
-  for (size_t i = 0; i < m_Behaviours.size(); ++i) {
-    Component* c = m_Behaviours[i];
-    if (c && c->m_Started) Guard(c, [&] { c->LateUpdate(); });
-  }
-  --m_WalkDepth;
+  ForBehaviours([this](Component& c) { Guard(&c, [&] { c.LateUpdate(); }); });
   ForModules([](EngineModule& m) { m.OnLateUpdate(); });
   // 7. render
   ForModules([](EngineModule& m) { m.OnRender(); });
@@ -210,6 +210,7 @@ void Engine::QueueDestroy(Object& obj, float delaySeconds) {
 }
 
 void Engine::FlushDestroys() {
+  if (SceneTree::InWalk()) return;  // never inside a walk: the end of the frame sweeps
   for (int guard = 0; guard < 64 && !m_PendingDestroys.empty(); ++guard) {
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
@@ -229,52 +230,9 @@ void Engine::FlushDestroys() {
   }
 }
 
-void Engine::TearDownGameObject(GameObject& go) {
-  for (size_t i = 0; i < go.m_Children.size(); ++i) TearDownGameObject(*go.m_Children[i]);
-  for (size_t i = 0; i < go.m_Components.size(); ++i) {
-    Component& c = *go.m_Components[i];
-    m_Routines.StopAll(c);
-    if (c.m_Awoken && &c != go.m_Transform) Guard(&c, [&] { c.OnDestroy(); });
-    c.MarkDead();
-  }
-  go.MarkDead();
-}
+void Engine::DestroyImmediate(GameObject& go) { SceneTree::DestroyNow(go); }
 
-void Engine::DestroyImmediate(GameObject& go) {
-  if (!go.IsAlive()) return;
-  if (go.m_ActiveInHierarchy) go.PropagateActivation(false);
-  TearDownGameObject(go);
-  // Detach from the owner and free.
-  std::unique_ptr<GameObject> owned;
-  if (go.m_Parent) {
-    auto& v = go.m_Parent->m_Children;
-    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &go; });
-    if (it != v.end()) {
-      owned = std::move(*it);
-      v.erase(it);
-    }
-  } else if (go.m_Scene) {
-    owned = go.m_Scene->TakeRoot(&go);
-  }
-  CompactBehaviours();
-}
-
-void Engine::DestroyComponentImmediate(Component& c) {
-  if (!c.IsAlive() || &c == &c.GetGameObject().GetTransform()) return;
-  GameObject& go = c.GetGameObject();
-  m_Routines.StopAll(c);
-  if (c.m_EnabledCalled) {
-    c.m_EnabledCalled = false;
-    OnComponentDisabled(c);
-    Guard(&c, [&] { c.OnDisable(); });
-  }
-  if (c.m_Awoken) Guard(&c, [&] { c.OnDestroy(); });
-  c.MarkDead();
-  auto& v = go.m_Components;
-  auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != v.end()) v.erase(it);
-  CompactBehaviours();
-}
+void Engine::DestroyComponentImmediate(Component& c) { SceneTree::DestroyNow(c); }
 
 void Engine::NotifySceneLoaded(Scene& s) {
   ForModules([&](EngineModule& m) { m.OnSceneLoaded(s); });

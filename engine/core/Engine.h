@@ -98,8 +98,11 @@ class Engine {
   void QueueDestroy(Object& obj, float delaySeconds);
   /// Destroys now what is marked, then scene loads; also called at the end of each frame.
   void FlushDestroys();
+  /// Sweeps `go` (or `c`) now; inside a walk this waits for the end of the frame instead.
   void DestroyImmediate(GameObject& go);
   void DestroyComponentImmediate(Component& c);
+  /// Drops the update list's gaps (not while a walk runs).
+  void CompactBehaviours();
   void NotifySceneLoaded(Scene& s);
   void NotifySceneUnloading(Scene& s);
 
@@ -113,8 +116,8 @@ class Engine {
   template <class F>
   void ForModules(F&& f);
   void RunStarts();
-  void CompactBehaviours();
-  void TearDownGameObject(GameObject& go);
+  template <class F>
+  void ForBehaviours(F&& f);
 
   Clock m_Clock;
   RoutineScheduler m_Routines;
@@ -122,7 +125,6 @@ class Engine {
   std::vector<ModuleSlot> m_Modules;
   std::vector<Component*> m_Behaviours;  // enabled components in enable order; null = removed
   bool m_BehavioursDirty = false;
-  int m_WalkDepth = 0;
   std::vector<Ref<Component>> m_StartQueue;
   struct PendingDestroy {
     Object* obj;

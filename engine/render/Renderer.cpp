@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -25,12 +26,10 @@ void Renderer::SetVisible(bool visible) {
   m_Visible = visible;
   GameObject& go = GetGameObject();
   Engine& engine = Engine::Current();
-  // Index loop: a handler may add components.
-  for (size_t i = 0; i < go.Components().size(); ++i) {
-    Component* c = go.Components()[i].get();
-    if (!c->IsAlive()) continue;
-    engine.Guard(c, [&] { visible ? c->OnBecameVisible() : c->OnBecameInvisible(); });
-  }
+  // By the scene tree's walk rule: a component a handler adds hears the next change.
+  SceneTree::ForEachComponent(go, [&](Component& c) {
+    engine.Guard(&c, [&] { visible ? c.OnBecameVisible() : c.OnBecameInvisible(); });
+  });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -21,20 +22,7 @@ std::string Component::TypeName() const {
 
 bool Component::IsActiveAndEnabled() const { return m_Enabled && m_GameObject && m_GameObject->ActiveInHierarchy(); }
 
-void Component::SetEnabled(bool enabled) {
-  if (m_Enabled == enabled) return;
-  m_Enabled = enabled;
-  if (!m_GameObject || !m_GameObject->ActiveInHierarchy() || m_GameObject->m_Constructing) return;
-  if (!Engine::HasCurrent()) return;
-  Engine& engine = Engine::Current();
-  if (enabled) {
-    m_GameObject->ComponentAwakeAndEnable(*this);
-  } else if (m_EnabledCalled) {
-    m_EnabledCalled = false;
-    engine.OnComponentDisabled(*this);
-    engine.Guard(this, [&] { OnDisable(); });
-  }
-}
+void Component::SetEnabled(bool enabled) { SceneTree::SetEnabled(*this, enabled); }
 
 RoutineId Component::StartCoroutine(Routine routine) {
   if (!m_GameObject || !m_GameObject->ActiveInHierarchy()) return 0;  // inactive objects run no routines

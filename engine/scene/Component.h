@@ -19,9 +19,7 @@ class Transform;
 class Collider;
 struct Collision;
 
-namespace detail {
-class SceneBuilder;
-}
+class SceneTree;
 
 class Component : public Object {
  public:
@@ -90,15 +88,15 @@ class Component : public Object {
   bool HasStarted() const { return m_Started; }
 
  private:
+  friend class SceneTree;  // lifecycle transitions
+  friend class Engine;     // its update list and Start queue
   friend class GameObject;
-  friend class Engine;
-  friend class SceneLoader;
-  friend class detail::SceneBuilder;
   GameObject* m_GameObject = nullptr;
   bool m_Enabled = true;
   bool m_Awoken = false;
   bool m_Started = false;
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not
+  bool m_Dying = false;          // the sweep has started on it
   int32_t m_BehaviourSlot = -1;  // index in the engine's update list while enabled
 };
 

@@ -1,12 +1,12 @@
 #include "engine/scene/GameObject.h"
 
-#include <cassert>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -29,13 +29,7 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name) { return Create(std::move(name), Engine::Current().Scenes().ActiveScene()); }
 
-GameObject* GameObject::Create(std::string name, Scene& scene) {
-  auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
-  GameObject* raw = go.get();
-  raw->m_ActiveInHierarchy = true;
-  scene.AddRoot(std::move(go));
-  return raw;
-}
+GameObject* GameObject::Create(std::string name, Scene& scene) { return &SceneTree::CreateRoot(std::move(name), scene); }
 
 Scene* GameObject::GetScene() const {
   const GameObject* g = this;
@@ -43,77 +37,11 @@ Scene* GameObject::GetScene() const {
   return g->m_Scene;
 }
 
-bool GameObject::ParentChainActive() const {
-  for (const GameObject* p = m_Parent; p; p = p->m_Parent)
-    if (!p->m_ActiveSelf) return false;
-  return true;
-}
-
 bool GameObject::ActiveInHierarchy() const { return m_ActiveInHierarchy; }
 
-void GameObject::SetActive(bool active) {
-  if (m_ActiveSelf == active) return;
-  m_ActiveSelf = active;
-  if (m_Constructing) return;
-  bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy : true;
-  bool now = active && parentActive;
-  if (now != m_ActiveInHierarchy) PropagateActivation(now);
-}
+void GameObject::SetActive(bool active) { SceneTree::SetActive(*this, active); }
 
-void GameObject::PropagateActivation(bool nowActive) {
-  if (nowActive) {
-    if (!m_ActiveSelf) return;
-    m_ActiveInHierarchy = true;
-    // Index loops: Awake/OnEnable may add components or children.
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-      Component& c = *m_Components[i];
-      if (!m_ActiveInHierarchy) return;  // a callback deactivated us again
-      ComponentAwakeAndEnable(c);
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i) {
-      if (!m_ActiveInHierarchy) return;
-      GameObject& ch = *m_Children[i];
-      if (ch.m_ActiveSelf && !ch.m_ActiveInHierarchy) ch.PropagateActivation(true);
-    }
-  } else {
-    if (!m_ActiveInHierarchy) return;
-    m_ActiveInHierarchy = false;
-    Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-      Component& c = *m_Components[i];
-      if (engine) engine->Routines().StopAll(c);
-      if (c.m_EnabledCalled) {
-        c.m_EnabledCalled = false;
-        if (engine) {
-          engine->OnComponentDisabled(c);
-          engine->Guard(&c, [&] { c.OnDisable(); });
-        }
-      }
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->PropagateActivation(false);
-  }
-}
-
-void GameObject::ComponentAwakeAndEnable(Component& c) {
-  if (!Engine::HasCurrent()) return;
-  Engine& engine = Engine::Current();
-  if (!c.m_Awoken) {
-    c.m_Awoken = true;
-    engine.Guard(&c, [&] { c.Awake(); });
-  }
-  if (c.m_Enabled && !c.m_EnabledCalled && m_ActiveInHierarchy && !c.IsDestroyPending()) {
-    c.m_EnabledCalled = true;
-    engine.OnComponentEnabled(c);
-    engine.Guard(&c, [&] { c.OnEnable(); });
-  }
-}
-
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
-  Component& ref = *c;
-  ref.m_GameObject = this;
-  m_Components.push_back(std::move(c));
-  if (!m_Constructing && m_ActiveInHierarchy) ComponentAwakeAndEnable(ref);
-}
+void GameObject::AttachComponent(std::unique_ptr<Component> c) { SceneTree::AttachComponent(*this, std::move(c)); }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
   auto c = ComponentRegistry::Create(typeName);

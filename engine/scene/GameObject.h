@@ -1,6 +1,9 @@
 #pragma once
 // GameObject: a named node of the scene tree. It owns its components (the Transform is
-// always the first) and its children; a Scene owns the root objects.
+// always the first) and its children; a Scene owns the root objects. Every change of
+// shape or state (SetActive, SetParent, AddComponent, the destroy sweep) is carried out by
+// SceneTree, whose header says what a handler may change in the middle of a walk.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +19,7 @@ class Component;
 class Transform;
 class Scene;
 
-namespace detail {
-class SceneBuilder;
-}
+class SceneTree;
 
 class GameObject final : public Object {
  public:
@@ -100,20 +101,11 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
  private:
-  friend class Transform;
-  friend class Scene;
-  friend class Engine;
-  friend class Component;
-  friend class SceneLoader;
-  friend class detail::SceneBuilder;
-  friend class Instantiator;
+  // Every change of shape or state goes through the scene tree's owner.
+  friend class SceneTree;
 
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> c);
-  void ComponentAwakeAndEnable(Component& c);
-  // Walks the subtree when the active-in-hierarchy state changes.
-  void PropagateActivation(bool nowActive);
-  bool ParentChainActive() const;
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -127,8 +119,10 @@ class GameObject final : public Object {
   std::string m_Tag = "Untagged";
   int m_Layer = 0;
   bool m_ActiveSelf = true;
-  bool m_ActiveInHierarchy = false;  // kept up to date by PropagateActivation
+  bool m_ActiveInHierarchy = false;  // kept up to date by SceneTree
   bool m_Constructing = false;       // built by a loader: lifecycle waits until it is complete
+  bool m_Dying = false;              // the sweep has started on it
+  uint32_t m_ActivationEpoch = 0;    // bumped by each activation walk, so an older one stops
   Transform* m_Transform = nullptr;
   GameObject* m_Parent = nullptr;
   Scene* m_Scene = nullptr;  // for roots; children ask their root

@@ -34,6 +34,7 @@ class Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class SceneTree;
   std::shared_ptr<LifeToken> m_Life;
   bool m_DestroyPending = false;
 };

@@ -8,9 +8,6 @@
 namespace engine {
 
 class GameObject;
-namespace detail {
-class SceneBuilder;
-}
 
 /// A loaded scene: a name and the root objects it owns.
 class Scene {
@@ -28,14 +25,8 @@ class Scene {
   bool IsPersistent() const { return m_Persistent; }
 
  private:
-  friend class GameObject;
-  friend class Transform;
-  friend class SceneManager;
-  friend class Engine;
-  friend class SceneLoader;
-  friend class detail::SceneBuilder;
-  void AddRoot(std::unique_ptr<GameObject> go);
-  std::unique_ptr<GameObject> TakeRoot(GameObject* go);
+  friend class SceneTree;     // the root list
+  friend class SceneManager;  // the persistent flag
 
   std::string m_Name;
   std::vector<std::unique_ptr<GameObject>> m_Roots;

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
@@ -39,7 +40,17 @@ const std::string& SceneManager::ActiveSceneName() { return ActiveScene().Name()
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   Pending p;
-  p.content = SceneLoader::LoadSceneJson(name, &p.file);  // throws on a missing or broken file
+  try {
+    p.content = SceneLoader::LoadSceneJson(name, &p.file);  // throws on a missing or broken file
+  } catch (const SceneFileError& e) {
+    if (!m_OnLoadFailure) throw;
+    auto failed = std::make_shared<AsyncOperation>();
+    failed->m_SceneName = name;
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: {}", name, e.what()));
+    auto handler = m_OnLoadFailure;
+    handler(name, e.what());
+    return failed;
+  }
   p.op = std::make_shared<AsyncOperation>();
   p.op->m_SceneName = name;
   auto op = p.op;
@@ -51,8 +62,7 @@ void SceneManager::DontDestroyOnLoad(GameObject& go) {
   GameObject* root = &go.GetTransform().Root().GetGameObject();
   Scene* from = root->GetScene();
   if (!from || from->m_Persistent) return;
-  auto owned = from->TakeRoot(root);
-  if (owned) PersistentScene().AddRoot(std::move(owned));
+  SceneTree::MoveToScene(*root, PersistentScene());
 }
 
 int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
@@ -81,7 +91,11 @@ void SceneManager::AdvanceLoads() {
 void SceneManager::UnloadScene(Scene& s) {
   m_Engine.NotifySceneUnloading(s);
   // Destroy roots from the last, each fully, so that a root's OnDestroy sees the others.
-  while (!s.m_Roots.empty()) m_Engine.DestroyImmediate(*s.m_Roots.back());
+  while (!s.Roots().empty()) {
+    GameObject* last = s.Roots().back().get();
+    m_Engine.DestroyImmediate(*last);
+    if (!s.Roots().empty() && s.Roots().back().get() == last) break;  // asked inside a walk: the sweep takes it
+  }
 }
 
 void SceneManager::Complete(Pending& p) {
@@ -96,7 +110,20 @@ void SceneManager::Complete(Pending& p) {
   Scene& ref = *scene;
   m_Scenes.push_back(std::move(scene));
   m_Active = &ref;
-  SceneLoader::BuildScene(ref, p.content, p.file);
+  try {
+    SceneLoader::BuildScene(ref, p.content, p.file);
+  } catch (const SceneFileError& e) {
+    if (!m_OnLoadFailure) throw;
+    // Nothing half built stays behind: its objects never woke as a scene.
+    UnloadScene(ref);
+    m_Scenes.pop_back();
+    m_Active = nullptr;
+    m_Engine.FlushDestroys();
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: {}", p.op->m_SceneName, e.what()));
+    auto handler = m_OnLoadFailure;
+    handler(p.op->m_SceneName, e.what());
+    return;
+  }
   Log::Info(fmt::format("Scene loaded: {}", ref.Name()));
   p.op->m_Progress = 1.0f;
   p.op->m_Done = true;

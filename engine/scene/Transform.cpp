@@ -1,19 +1,19 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 
 QM_REGISTER_COMPONENT(Transform);
 
 Transform* Transform::Parent() const {
-  GameObject* p = GetGameObject().m_Parent;
+  GameObject* p = GetGameObject().Parent();
   return p ? &p->GetTransform() : nullptr;
 }
 
@@ -100,10 +100,10 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
   SetRotation(Quaternion::LookRotation(d, up));
 }
 
-int Transform::ChildCount() const { return static_cast<int>(GetGameObject().m_Children.size()); }
+int Transform::ChildCount() const { return static_cast<int>(GetGameObject().Children().size()); }
 
 Transform* Transform::GetChild(int index) const {
-  auto& ch = GetGameObject().m_Children;
+  auto& ch = GetGameObject().Children();
   if (index < 0 || index >= static_cast<int>(ch.size())) throw std::out_of_range("child index out of range");
   return &ch[static_cast<size_t>(index)]->GetTransform();
 }
@@ -116,7 +116,7 @@ Transform* Transform::Find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     if (part.empty() || part == ".") continue;
     const Transform* next = nullptr;
-    for (auto& ch : cur->GetGameObject().m_Children)
+    for (auto& ch : cur->GetGameObject().Children())
       if (ch->Name() == part) {
         next = &ch->GetTransform();
         break;
@@ -127,35 +127,27 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(cur);
 }
 
+namespace {
+const std::vector<std::unique_ptr<GameObject>>* SiblingList(const GameObject& go) {
+  if (go.Parent()) return &go.Parent()->Children();
+  Scene* scene = go.GetScene();
+  return scene ? &scene->Roots() : nullptr;
+}
+}  // namespace
+
 int Transform::GetSiblingIndex() const {
   GameObject& go = GetGameObject();
-  if (go.m_Parent) {
-    auto& v = go.m_Parent->m_Children;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i].get() == &go) return static_cast<int>(i);
-  } else if (go.m_Scene) {
-    auto& v = go.m_Scene->m_Roots;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i].get() == &go) return static_cast<int>(i);
-  }
+  if (auto* v = SiblingList(go))
+    for (size_t i = 0; i < v->size(); ++i)
+      if ((*v)[i].get() == &go) return static_cast<int>(i);
   return 0;
 }
 
-void Transform::SetSiblingIndex(int index) {
-  GameObject& go = GetGameObject();
-  auto& v = go.m_Parent ? go.m_Parent->m_Children : go.m_Scene->m_Roots;
-  int cur = GetSiblingIndex();
-  index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
-  if (cur == index) return;
-  auto owned = std::move(v[static_cast<size_t>(cur)]);
-  v.erase(v.begin() + cur);
-  v.insert(v.begin() + index, std::move(owned));
-}
+void Transform::SetSiblingIndex(int index) { SceneTree::SetSiblingIndex(GetGameObject(), index); }
 
 void Transform::SetAsLastSibling() {
-  GameObject& go = GetGameObject();
-  auto& v = go.m_Parent ? go.m_Parent->m_Children : go.m_Scene->m_Roots;
-  SetSiblingIndex(static_cast<int>(v.size()) - 1);
+  auto* v = SiblingList(GetGameObject());
+  if (v) SetSiblingIndex(static_cast<int>(v->size()) - 1);
 }
 
 bool Transform::IsChildOf(const Transform& parent) const {
@@ -171,47 +163,7 @@ Transform& Transform::Root() const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  GameObject& go = GetGameObject();
-  GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
-  if (newParent == go.m_Parent) return;
-  if (parent && parent->IsChildOf(*this)) throw std::invalid_argument("cannot parent \"" + go.Name() + "\" under its own descendant");
-
-  Vector3 wp = Position();
-  Quaternion wr = Rotation();
-  Vector3 ws = LossyScale();
-  Scene* scene = go.GetScene();
-
-  std::unique_ptr<GameObject> owned;
-  if (go.m_Parent) {
-    auto& v = go.m_Parent->m_Children;
-    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &go; });
-    assert(it != v.end());
-    owned = std::move(*it);
-    v.erase(it);
-  } else {
-    owned = scene->TakeRoot(&go);
-  }
-  assert(owned);
-  if (newParent) {
-    go.m_Parent = newParent;
-    go.m_Scene = nullptr;
-    newParent->m_Children.push_back(std::move(owned));
-  } else {
-    scene->AddRoot(std::move(owned));
-  }
-
-  if (worldPositionStays) {
-    SetPosition(wp);
-    SetRotation(wr);
-    Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
-    auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
-    SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
-  }
-
-  if (!go.m_Constructing) {
-    bool shouldBeActive = go.m_ActiveSelf && (newParent ? newParent->m_ActiveInHierarchy : true);
-    if (shouldBeActive != go.m_ActiveInHierarchy) go.PropagateActivation(shouldBeActive);
-  }
+  SceneTree::SetParent(GetGameObject(), parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
 }
 
 void Transform::Reflect(FieldVisitor& v) {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/UIRenderContext.h"
 
 namespace engine {
@@ -36,17 +38,15 @@ GameObject* FindHandler(GameObject* go) {
   return nullptr;
 }
 
-// Calls `fn` on every active, enabled component of `go` implementing I. Walks by index
-// and reads the length anew, because a handler may add components.
+// Calls `fn` on every active, enabled component of `go` implementing I, by the scene
+// tree's walk rule (a component a handler adds waits for the next event).
 template <class I, class F>
 void Send(GameObject* go, F&& fn) {
   if (!go || !go->IsAlive()) return;
-  for (size_t i = 0; i < go->Components().size(); ++i) {
-    Component* c = go->Components()[i].get();
-    auto* h = dynamic_cast<I*>(c);
-    if (!h || !c->IsActiveAndEnabled()) continue;
-    Engine::Current().Guard(c, [&] { fn(*h); });
-  }
+  SceneTree::ForEachComponent(*go, [&](Component& c) {
+    auto* h = dynamic_cast<I*>(&c);
+    if (h && c.IsActiveAndEnabled()) Engine::Current().Guard(&c, [&] { fn(*h); });
+  });
 }
 
 bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* go) {
@@ -385,6 +385,15 @@ void UIModule::BuildDrawList(DrawList2D& list) {
   }
 }
 
-void UIModule::OnRender() { BuildDrawList(Overlay2D::Current()); }
+void UIModule::OnRender() {
+  // The null back end (headless runs) never draws the overlay: building its geometry
+  // every frame would only cost time. Layout and input still run as usual.
+  if (Engine::HasCurrent())
+    if (auto* render = Engine::Current().FindModule<RenderModule>(); !render || !render->Backend().Draws()) {
+      Overlay2D::Current().Clear();
+      return;
+    }
+  BuildDrawList(Overlay2D::Current());
+}
 
 }  // namespace engine

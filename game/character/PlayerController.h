@@ -5,8 +5,9 @@
 // it falls. The root object is named "Player" and tagged "Player".
 //
 // Tuned values (the Player template): moveSpeed 4 m/s (the base a temporary speed returns
-// to) and jumpForce 5.5 m/s under 9.81 m/s^2: an open jump rises 1.54 m in 1.1 s, enough
-// for the 0.5 and 1 m ledges; the 1.5 m one takes the 1.5x climb jump against its face.
+// to) and jumpForce 5 m/s under 9.81 m/s^2: an open jump rises 1.27 m and lands after about
+// a second, enough for the 0.5 and 1 m ledges; the 1.5 m one takes the 1.5x climb jump
+// (2.9 m) against its face.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +40,7 @@ class PlayerController final : public Character, public IStunable, public IResur
   /// Horizontal speed while a move axis is held, m/s.
   float moveSpeed = kBaseMoveSpeed;
   /// Vertical velocity of a jump, m/s.
-  float jumpForce = 5.5f;
+  float jumpForce = 5.0f;
   /// The view whose flattened forward and right axes are "up" and "right" on the stick.
   engine::Ref<engine::Transform> playerCamera;
   /// Where a revival puts the character (world space); checkpoints move it.

@@ -4,6 +4,7 @@
 #include "game/core/CsvParser.h"
 #include "game/core/PlayerModel.h"
 #include "game/core/StoreSystem.h"
+#include "game/core/TaskModel.h"
 #include "game/character/InputSystem.h"
 #include "game/flow/GamePlaySystem.h"
 
@@ -13,6 +14,7 @@ void GameProj::Init() {
   RegisterUtility(std::make_unique<CsvParser>());
   RegisterModel(std::make_unique<ConfigModel>());
   RegisterModel(std::make_unique<PlayerModel>());
+  RegisterModel(std::make_unique<TaskModel>());
   RegisterSystem(std::make_unique<GamePlaySystem>());
   RegisterSystem(std::make_unique<InputSystem>());
   RegisterSystem(std::make_unique<StoreSystem>());

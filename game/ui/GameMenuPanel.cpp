@@ -60,8 +60,11 @@ void GameMenuPanel::ShowSwitch(engine::Button* btn, float volume) {
   if (!btn) return;
   const bool on = volume != 0.0f;
   if (auto* img = btn->GetComponent<engine::Image>()) img->SetSprite(on ? m_OpenImage : m_CloseImage);
-  if (auto* label = UI::PanelText::FindLabel(btn->GetGameObject()))
+  if (auto* label = UI::PanelText::FindLabel(btn->GetGameObject())) {
     label->SetText(on ? UI::PanelText::Get("on", "开") : UI::PanelText::Get("off", "关"));
+    // The word sits on the side the knob has left.
+    label->SetAlignment(on ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+  }
 }
 
 void GameMenuPanel::ShowPanel(Callback callback) {
