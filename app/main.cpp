@@ -29,6 +29,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/autoplay/CourseAutoplay.h"
+#include "game/autoplay/HexoAutoplay.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
@@ -184,6 +185,7 @@ int Run(const Options& o, int argc, char** argv) {
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
   Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
+  Quillmarch::Autoplay::HexoAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
   Health::Initialize();
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
-  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels)");
+  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels, hexagon arena)");
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);
