@@ -30,6 +30,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/CourseAutoplay.h"
+#include "game/autoplay/HexoAutoplay.h"
 #include "game/autoplay/LevelLaunch.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
@@ -186,6 +187,7 @@ int Run(const Options& o, int argc, char** argv) {
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
   Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
+  Quillmarch::Autoplay::HexoAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
   Quillmarch::Autoplay::LevelLaunch::Apply(o.scene, o.autoplay, o.matches);
