@@ -147,7 +147,7 @@ TEST_F(TaskModelTest, AMatchReportsItsMomentsToTheTasks) {
     const char* name;
     std::vector<std::string> games;
     std::vector<int> ends;  // a placing for a finish (-1: by the threshold), -2 for a failure
-    int played;             // set 0's "PlayGame" task
+    int played;             // set 0's "PlayGame" task (its first one is "LastJump_Win" as in set 1)
     std::vector<int> set1;  // "LastJump_Win"+"Win", "LastJump_Win", "FirstPlace"
   };
   const std::vector<Case> cases = {
@@ -171,7 +171,7 @@ TEST_F(TaskModelTest, AMatchReportsItsMomentsToTheTasks) {
         else
           GameProj::Interface().SendCommand(FinishGameCommand(play.CurrentGame(), end));
       }
-      if (set == 0) EXPECT_EQ(Progress(), (std::vector<int>{0, c.played, 0}));
+      if (set == 0) EXPECT_EQ(Progress(), (std::vector<int>{c.set1[1], c.played, 0}));
       else EXPECT_EQ(Progress(), c.set1);
     }
   }
