@@ -20,10 +20,12 @@
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "game/autoplay/CourseAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
+#include "game/character/InputSystem.h"
 #include "game/flow/GameSceneController.h"
 
 using namespace engine;
@@ -57,13 +59,29 @@ bool g_Trace = false;
 
 /// Where the player and the bots are, and what the level counted (for tuning).
 void Trace(float t) {
-  std::string line = "t=" + std::to_string(static_cast<int>(t));
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "t=%.1f", t);
+  std::string line = buf;
   if (auto* p = GameObject::Find("Player")) {
     auto pos = p->GetTransform().Position();
-    line += " player=(" + std::to_string(static_cast<int>(pos.x)) + "," + std::to_string(static_cast<int>(pos.y)) + "," +
-            std::to_string(static_cast<int>(pos.z)) + ")";
+    std::snprintf(buf, sizeof buf, " player=(%.1f,%.1f,%.1f)", pos.x, pos.y, pos.z);
+    line += buf;
+    // Its velocity and the move stick as the autoplay set it.
+    if (auto* rb = p->GetComponent<Rigidbody>()) {
+      auto v = rb->Velocity();
+      std::snprintf(buf, sizeof buf, " v=(%.1f,%.1f,%.1f)", v.x, v.y, v.z);
+      line += buf;
+    }
+    auto& in = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::InputSystem>();
+    std::snprintf(buf, sizeof buf, " stick=(%.2f,%.2f)", in.Horizontal(), in.Vertical());
+    line += buf;
   }
   if (auto* l = Quillmarch::GameSceneController::Find()) line += " count=" + std::to_string(l->TriggerCount.Value());
+  // The avoid course's walls, where they are on the way toward the player.
+  for (int w = 0; w < 4; ++w)
+    if (auto* wall = GameObject::Find("Course/Conveyor/Wall" + std::to_string(w)))
+      if (wall->GetTransform().Position().y > -5)
+        line += " wall" + std::to_string(w) + "_z=" + std::to_string(static_cast<int>(wall->GetTransform().Position().z));
   line += " bots z:";
   for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
     line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z)) + (b->GetTransform().Position().y < -1 ? "v" : "");
@@ -97,7 +115,7 @@ Run PlayOnce(const std::string& level, uint64_t seed, float limit, StepTimer* ti
     int f = 0;
     for (; f < maxFrames; ++f) {
       eng.Tick(kFrame);
-      if (g_Trace && f % (f < 600 ? 60 : 300) == 0) Trace(f * kFrame);
+      if (g_Trace && f % 30 == 0) Trace(f * kFrame);
       const auto& q = play.GameQueue();
       if (!q.empty() && q[0].isFinish) {
         r.ended = true;

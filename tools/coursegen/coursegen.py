@@ -126,10 +126,15 @@ def common(kind, controller, start, theme, rng, extent):
     return objs
 
 
-def player(start, face=0.0):
+def player(start, face=0.0, wall_to_back=True):
+    """The player. On the arenas the only "Obstacle"-tagged things are the invisible warning
+    volumes the bots listen to; push-back from them would throw a player off the platform
+    for no reason they could see, so it is switched off there (walls and bars still push)."""
+    fields = {"playerCamera": ref("CameraRig"), "resurrectionPos": start, "fallDetectionManager": ref("FallDetectionManager")}
+    if not wall_to_back:
+        fields["openWallToBack"] = False
     return {"template": "Characters/Player", "name": "Player", "transform": {"position": start, "rotation": V(0, face, 0)},
-            "set": {"": {"PlayerController": {"playerCamera": ref("CameraRig"), "resurrectionPos": start,
-                                              "fallDetectionManager": ref("FallDetectionManager")}}}}
+            "set": {"": {"PlayerController": fields}}}
 
 
 def slab(name, centre, size, theme, friction=None, material=None, border=True):
@@ -414,7 +419,7 @@ def arena(d, kind):
         bt = bot("Bot%d" % b, V(x, 0.1, z), "AvoidAIController", fields, d.get("botSpeed", 3.2))
         bt["children"] = [trigger]
         objs.append(bt)
-    objs.append(player(start))
+    objs.append(player(start, wall_to_back=False))
     objs += fall_pit(kind, extent)
     return objs
 
