@@ -158,6 +158,8 @@ engine::Vector3 CourseAutoplay::LastDirection() {
   float r = flat.Magnitude();
   if (r < 0.1f) return {0, 0, -1};
   const float want = 4.0f;
+  // Near enough the ring it stands still (and hops), rather than jittering across it.
+  if (std::abs(want - r) < 0.3f) return {};
   return flat.Normalized() * (want - r);
 }
 

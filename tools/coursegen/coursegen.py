@@ -220,7 +220,8 @@ def door_wall(name, z, y, width, interval, phase_gap):
                           scale=V(cell - 0.5, 2.4, 0.4), tag="Obstacle"))
     parts.append(node("%sFrameEnd" % name, V(width / 2 - 0.25, y + 1.4, z), [mesh("RoundedBox", "#3d8bff"), box()],
                       scale=V(0.5, 2.8, 0.6)))
-    parts.append(node("%sLintel" % name, V(0, y + 3.0, z), [mesh("RoundedBox", "#3d8bff")], scale=V(width, 0.4, 0.6)))
+    # No lintel over the doors: an open door rises through where it would be, and from the
+    # follow camera it hid the course just behind the player.
     return parts
 
 
@@ -383,7 +384,8 @@ def arena(d, kind):
         for i, s in enumerate(d["sticks"]):
             markers = [node("Dodge%d" % k, V(math.cos(a) * r * 0.6, 0, math.sin(a) * r * 0.6))
                        for k, a in enumerate([0.4, 2.0, 3.6, 5.2])]
-            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, 3.5), trigger=True), {"type": "AvoidObstacle"}],
+            # How far ahead of the bar (either side) the bots are warned.
+            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, s.get("warnDepth", 3.5)), trigger=True), {"type": "AvoidObstacle"}],
                         tag="Obstacle", layer="Trigger", children=markers)
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,
