@@ -6,6 +6,7 @@
 // (Race, Ice, Avoid, Last) ten times with fixed seeds and prints, per level, how often
 // the player qualified and whether any run got stuck:
 //   soak <Level> runs=10 qualified=<n> eliminated=<n> stuck=<n> mean_s=<game seconds>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,17 +113,18 @@ Run PlayOnce(const std::string& level, uint64_t seed, float limit, StepTimer* ti
     auto& play = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>();
     play.StartGame({level});
     const int maxFrames = static_cast<int>((limit + 10.0f) / kFrame);
-    int f = 0;
-    for (; f < maxFrames; ++f) {
+    int f = 0;  // frames played
+    while (f < maxFrames) {
       eng.Tick(kFrame);
       if (g_Trace && f % 30 == 0) Trace(f * kFrame);
+      ++f;
       const auto& q = play.GameQueue();
       if (!q.empty() && q[0].isFinish) {
         r.ended = true;
         r.won = q[0].isWin;
         break;
       }
-      if (timer && f * kFrame >= limit) break;
+      if (timer && static_cast<float>(f) * kFrame >= limit) break;
     }
     r.gameSeconds = static_cast<float>(eng.GetClock().Time());
     if (frames) *frames = f;
@@ -163,11 +165,18 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  // The match-making wait (3 s) and countdown come first; 120 s of play follow.
+  // 120 simulated seconds of the Race level: the player qualifies well before that, so
+  // races are played back to back (each with its match-making wait, countdown and load)
+  // until the time is used up.
   StepTimer timer;
+  const int wanted = static_cast<int>(120.0f / kFrame);
   int frames = 0;
   const auto t0 = WallClock::now();
-  PlayOnce("Race", 42, 125.0f, &timer, &frames);
+  for (uint64_t seed = 42; frames < wanted; ++seed) {
+    int f = 0;
+    PlayOnce("Race", seed, static_cast<float>(wanted - frames) * kFrame, &timer, &f);
+    frames += std::max(f, 1);
+  }
   const double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
   const double simulated = frames * kFrame;
   std::printf("level_race frames=%d wall_ms=%.1f us_per_frame=%.1f realtime_x=%.1f ours_share=%.3f\n", frames, wall * 1000.0,
