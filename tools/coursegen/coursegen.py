@@ -165,11 +165,11 @@ def checkpoint(name, z, y, width, at):
 
 
 def stick(name, pos, length, speed, force, stun, tag="Obstacle", stripes="Materials/StripeRedWhite", height=0.45,
-          warn=None, speed_up=0.0, max_speed=0.0):
+          warn=None, speed_up=0.0, max_speed=0.0, thickness=0.35):
     """A sweeping bar on a post: turns about the post; the bar bats characters away."""
     post = node("Post", V(0, 0.7, 0), [mesh("Cylinder", "Materials/StripeYellowBlack"), box((1, 2, 1))],
                 scale=V(0.7, 0.7, 0.7), tag=tag)
-    bar = node("Bar", V(0, height, 0), [mesh("RoundedBox", stripes), box((1, 1, 1))], scale=V(length, 0.35, 0.35), tag=tag)
+    bar = node("Bar", V(0, height, 0), [mesh("RoundedBox", stripes), box((1, 1, 1))], scale=V(length, thickness, 0.35), tag=tag)
     kids = [post, bar]
     comp = {"type": "RotatingStick", "rotationSpeed": speed, "bounceForce": force, "stunTime": stun,
             "commonUpdate": ref("CommonUpdate")}
@@ -390,7 +390,7 @@ def arena(d, kind):
                         tag="Obstacle", layer="Trigger", children=markers)
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,
-                                speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0)))
+                                speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0), thickness=s.get("thickness", 0.35)))
         spawn = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
                  [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"])]]
     else:
