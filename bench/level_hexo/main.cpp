@@ -25,6 +25,7 @@
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
 #include "game/flow/GameSceneController.h"
+#include "game/ai/HexoAIController.h"
 
 namespace {
 std::atomic<bool> g_Counting{false};
@@ -68,9 +69,16 @@ void Trace(float t) {
   }
   if (auto* l = Quillmarch::GameSceneController::Find()) line += " count=" + std::to_string(l->TriggerCount.Value());
   int bots = 0;
+  std::string where;
   for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
-    if (b->ActiveInHierarchy()) ++bots;
-  line += " bots=" + std::to_string(bots);
+    if (b->ActiveInHierarchy()) {
+      ++bots;
+      auto q = b->GetTransform().Position();
+      if (auto* ai = b->GetComponent<Quillmarch::AI::HexoAIController>())
+        where += std::string(" ") + (ai->canFront() ? "F" : "-") + (ai->canLeft() ? "L" : "-") + (ai->canRight() ? "R" : "-") + (ai->canBack() ? "B" : "-");
+      where += " " + b->Name() + "(" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.y).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+    }
+  line += " bots=" + std::to_string(bots) + " at y:" + where;
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
@@ -96,7 +104,7 @@ Run PlayOnce(uint64_t seed, float limit, bool timed) {
       if (levelFrame < 0 && Quillmarch::GameSceneController::Find()) levelFrame = f;
       if (timed && levelFrame >= 0 && f == levelFrame + 60) g_Counting = true;
       if (g_Counting) ++r.countedFrames;
-      if (g_Trace && f % 300 == 0) Trace(f * kFrame);
+      if (g_Trace && f % (getenv("QM_TRACE_EVERY") ? atoi(getenv("QM_TRACE_EVERY")) : 60) == 0) Trace(f * kFrame);
       const auto& q = play.GameQueue();
       if (!r.ended && !q.empty() && q[0].isFinish) {
         r.ended = true;
