@@ -87,22 +87,25 @@ def cell_centre(q, r, spacing):
 
 def tile(name, x, y, z, d, fresh):
     """One tile: the face (a hexagon prism, the tile's own renderer) on the tile object, scaled to its size; the
-    walkable hull, the touch trigger just above it and the removal mesh as children. The collision hull ("HexPrism",
-    2 across corners) is scaled by a half to match the drawn "Hexagon" (1 across)."""
+    walkable part, the touch trigger just above it and the removal mesh as children.
+
+    The walkable part is the hexagon exactly, as the union of three boxes turned 0 (on the tile itself), 60 and 120 degrees (each one
+    the hexagon cut to the band between two opposite sides): boxes meet capsules and the bots' box probes through
+    cheap dedicated tests, where a convex hull would take the general one. The touch trigger is one box inside the
+    hexagon, so that a character standing on the tile is in it and one on a neighbour is not."""
     across, height = d["tileAcross"], d["tileHeight"]
-    solid = node("Solid", V(0, 0, 0), [{"type": "MeshCollider", "mesh": "HexPrism", "convex": True, "friction": 0.6}],
-                 scale=V(0.5, 1, 0.5), tag="Ground", layer="Ground")
+    band = {"type": "BoxCollider", "size": V(0.5, 1, math.sqrt(3) / 2), "friction": 0.6}
+    solids = [node("Solid%d" % k, V(0, 0, 0), [dict(band)], rot=V(0, 60 * k, 0), tag="Ground", layer="Ground") for k in (1, 2)]
     touch = node("Touch", V(0, 0.5 + 0.3 / height, 0),
-                 [{"type": "MeshCollider", "mesh": "HexPrism", "convex": True, "isTrigger": True},
-                  {"type": "NeoColliderCheck", "checkTags": ["Player", "Character"]}],
-                 scale=V(0.48, 0.6 / height, 0.48), layer="Trigger")
+                 [trigger_box((d["touchSide"] / across, 0.6 / height, d["touchSide"] / across)),
+                  {"type": "NeoColliderCheck", "checkTags": ["Player", "Character"]}], layer="Trigger")
     anim = node("DestroyAnim", V(0, 0, 0), [mesh("Hexagon", d["destroyBlockMat"], shadows=False, enabled=False),
                                             {"type": "HexoDestroyAnim"}], scale=V(0.98, 1.0, 0.98))
     return node(name, V(x, y, z),
-                [mesh("Hexagon", fresh),
+                [mesh("Hexagon", fresh), dict(band),
                  {"type": "HexoBlock", "m_trapConfig": d["trapConfig"], "waitTime": d["waitTime"],
                   "destroyBlockMat": d["destroyBlockMat"]}],
-                scale=V(across, height, across), tag="Ground", layer="Ground", children=[solid, touch, anim])
+                scale=V(across, height, across), tag="Ground", layer="Ground", children=solids + [touch, anim])
 
 
 def floors(d):
