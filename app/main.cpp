@@ -28,9 +28,11 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "game/autoplay/CourseAutoplay.h"
 #include "game/autoplay/HexoAutoplay.h"
-#include "engine/scene/SceneManager.h"
+#include "game/autoplay/LevelLaunch.h"
+#include "game/autoplay/MenuAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
@@ -56,6 +58,7 @@ struct Options {
   bool fullscreen = false;
   bool stats = false;
   bool autoplay = false;
+  int matches = -1;
 };
 
 // Window sizes a desktop can show: from a small test window up to an 8K screen.
@@ -186,9 +189,12 @@ int Run(const Options& o, int argc, char** argv) {
   Health::nextSceneOverride = o.scene;
   Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Quillmarch::Autoplay::HexoAutoplay::enabled = o.autoplay;
+  Quillmarch::Autoplay::MenuAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
+  Quillmarch::Autoplay::LevelLaunch::Apply(o.scene, o.autoplay, o.matches);
   Health::Initialize();
+  Quillmarch::Autoplay::MenuAutoplay::Install();
 
   // A write the disk refused is shown once; the store keeps the value and tries again.
   engine::SettingsStore::SetWriteFailureHandler(
@@ -263,7 +269,9 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
-  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels, hexagon arena)");
+  app.add_flag("--autoplay", o.autoplay, "a computer player runs the whole loop: presses the menus' buttons, plays the levels like a person and answers every screen");
+  app.add_option("--matches", o.matches, "end the run once N matches have reached their results (default 1 with --autoplay and a level --scene)")
+      ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);

@@ -66,7 +66,7 @@ void Trace(float t) {
   if (auto* l = Quillmarch::GameSceneController::Find()) line += " count=" + std::to_string(l->TriggerCount.Value());
   line += " bots z:";
   for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
-    line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z));
+    line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z)) + (b->GetTransform().Position().y < -1 ? "v" : "");
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
@@ -97,7 +97,7 @@ Run PlayOnce(const std::string& level, uint64_t seed, float limit, StepTimer* ti
     int f = 0;
     for (; f < maxFrames; ++f) {
       eng.Tick(kFrame);
-      if (g_Trace && f % 300 == 0) Trace(f * kFrame);
+      if (g_Trace && f % (f < 600 ? 60 : 300) == 0) Trace(f * kFrame);
       const auto& q = play.GameQueue();
       if (!q.empty() && q[0].isFinish) {
         r.ended = true;

@@ -10,12 +10,26 @@
 
 namespace engine {
 
-void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
+void detail::DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+  bool swept = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
-      btDiscreteDynamicsWorld::createPredictiveContacts(dt);
-      return;
-    }
+    swept = swept || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+  // Read by the bounds update, the predictive contacts and the integration of this step.
+  getDispatchInfo().m_useContinuous = swept;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // (Bullet's additional damping, which would also run here, is never turned on.)
+    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
+    if (swept) body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+  }
+}
+
+void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
+  if (getDispatchInfo().m_useContinuous) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    return;
+  }
   releasePredictiveContacts();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }

@@ -134,14 +134,18 @@ inline uint64_t TransformStamp(const Transform& t) {
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
 constexpr float kTouchSlop = 0.01f;
 
-/// Bullet's dynamics world without one pass it makes every step: before solving, it
-/// integrates every moving body's transform once more to find fast movers for swept
-/// (continuous) collision. No body here asks for that, so the pass only runs when one does.
+/// Bullet's dynamics world without the work it does every step for swept (continuous)
+/// collision while no body asks for it: the predicted pose of every moving body, the bounds
+/// swept from the pose to it, and the second integration that finds fast movers. With no
+/// swept body these only widen the broadphase bounds by one step of motion; the contacts
+/// come from the narrowphase, whose reach the bounds always include. Damping with a
+/// coefficient of zero (a factor of exactly one) is skipped too.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
  protected:
+  void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
 };
 

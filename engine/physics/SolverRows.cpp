@@ -41,9 +41,8 @@ inline float Delta(const btSolverBody& a, const btSolverBody& b, const btSolverC
   return delta;
 }
 
-}  // namespace
-
-btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// Bullet's two rows; always inlined into the iteration below.
+inline __attribute__((always_inline)) btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   float delta = Delta(a, b, c);
   const float sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
@@ -60,7 +59,8 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
-btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline __attribute__((always_inline)) btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b,
+                                                             const btSolverConstraint& c) {
   float delta = Delta(a, b, c);
   const float sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
@@ -74,6 +74,12 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
+}  // namespace
+
+btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return RowGeneric(a, b, c); }
+btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowLowerLimit(a, b, c);
+}
 
 #else
 
@@ -97,6 +103,45 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
   setConstraintRowSolverLowerLimit(SolveRowLowerLimit);
 #endif
   return r;
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                             btPersistentManifold** manifolds, int numManifolds,
+                                             btTypedConstraint** constraints, int numConstraints,
+                                             const btContactSolverInfo& info, btIDebugDraw* debugDraw) {
+#if defined(__SSE2__)
+  // Contacts and their friction only, in the order Bullet's own iteration takes them
+  // (every contact row, then every friction row, each in its pool's order). Joints,
+  // rolling friction and the shuffled or interleaved orders stay with Bullet.
+  constexpr int kOtherOrders = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if (!(info.m_solverMode & kOtherOrders) && numConstraints == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
+      m_tmpSolverContactRollingFrictionConstraintPool.size() == 0) {
+    btScalar residual = 0;
+    if (iteration < info.m_numIterations) {
+      btSolverBody* solverBodies = &m_tmpSolverBodyPool[0];
+      const int numContacts = m_tmpSolverContactConstraintPool.size();
+      for (int j = 0; j < numContacts; ++j) {
+        const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        const btScalar r = RowLowerLimit(solverBodies[row.m_solverBodyIdA], solverBodies[row.m_solverBodyIdB], row);
+        residual = btMax(residual, r * r);
+      }
+      const int numFriction = m_tmpSolverContactFrictionConstraintPool.size();
+      for (int j = 0; j < numFriction; ++j) {
+        btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar pushed = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        if (pushed > btScalar(0)) {
+          row.m_lowerLimit = -(row.m_friction * pushed);
+          row.m_upperLimit = row.m_friction * pushed;
+          const btScalar r = RowGeneric(solverBodies[row.m_solverBodyIdA], solverBodies[row.m_solverBodyIdB], row);
+          residual = btMax(residual, r * r);
+        }
+      }
+    }
+    return residual;
+  }
+#endif
+  return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                   constraints, numConstraints, info, debugDraw);
 }
 
 }  // namespace engine::physics

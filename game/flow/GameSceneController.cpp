@@ -1,5 +1,6 @@
 #include "game/flow/GameSceneController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -23,7 +24,13 @@ namespace Quillmarch {
 
 GameSceneController* GameSceneController::Find() { return engine::FindObjectOfType<GameSceneController>(); }
 
+double GameSceneController::PlayedSeconds() const {
+  const double end = m_EndTime >= 0.0 ? m_EndTime : engine::Engine::Current().GetClock().Time();
+  return end - m_StartTime;
+}
+
 void GameSceneController::OnStart() {
+  m_StartTime = engine::Engine::Current().GetClock().Time();
   GameProj& proj = GameProj::Interface();
   gameData = proj.GetSystem<GamePlaySystem>().CurrentGame();
   Environment::ParticleSystemPool::Clear();
@@ -49,6 +56,8 @@ void GameSceneController::ApplyThreshold(int value) {
 void GameSceneController::FinishGame(int order) {
   if (triggered) return;
   triggered = true;
+  m_Ending = Ending::Finished;
+  m_EndTime = engine::Engine::Current().GetClock().Time();
   Freeze();
   StartCoroutine(FinishSequence(order));
 }
@@ -56,6 +65,8 @@ void GameSceneController::FinishGame(int order) {
 void GameSceneController::FailGame() {
   if (triggered) return;
   triggered = true;
+  m_Ending = Ending::Failed;
+  m_EndTime = engine::Engine::Current().GetClock().Time();
   Freeze();
   StartCoroutine(FailSequence());
 }
@@ -80,7 +91,7 @@ engine::Routine GameSceneController::FinishSequence(int order) {
   co_await engine::WaitForSecondsRealtime(kFinishPauseWait);
   UI::GameUI* ui = UI::GameUI::Instance();
   if (ui) {
-    ui->HidePanel<UI::NormalGamePanel>();
+    ui->HidePanel<NormalGamePanel>();
     ui->ShowPanel<UI::GamePassPanel>();
   }
   co_await engine::WaitForSecondsRealtime(kPassBannerWait);
@@ -96,7 +107,7 @@ engine::Routine GameSceneController::FailSequence() {
   m_SequenceRunning = true;
   GameProj& proj = GameProj::Interface();
   proj.SendCommand(PauseGameCommand());
-  if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<UI::NormalGamePanel>();
+  if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<NormalGamePanel>();
   co_await engine::WaitForSecondsRealtime(kFailWait);
   proj.SendCommand(FailGameCommand(gameData));
   proj.SendCommand(ResumeGameCommand());

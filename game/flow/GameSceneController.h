@@ -44,6 +44,12 @@ class GameSceneController : public engine::Component {
   /// The player was eliminated.
   virtual void FailGame();
 
+  enum class Ending { None, Finished, Failed };
+  /// How the game ended, once it has (the autoplay reports it).
+  Ending GetEnding() const { return m_Ending; }
+  /// Seconds of game time from the controller's start to the ending (or to now).
+  double PlayedSeconds() const;
+
   /// True between the start of a closing sequence and its report (tests, autoplay).
   bool SequenceRunning() const { return m_SequenceRunning; }
 
@@ -68,6 +74,9 @@ class GameSceneController : public engine::Component {
   static engine::GameObject* FindPlayerObject();
 
   bool m_SequenceRunning = false;
+  Ending m_Ending = Ending::None;
+  double m_StartTime = 0.0;
+  double m_EndTime = -1.0;
 };
 
 }  // namespace Quillmarch

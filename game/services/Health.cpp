@@ -52,6 +52,11 @@ void Health::InstallLoadFailureRule() {
 }
 
 void Health::DownHealth() {
+  if (nextAction) {
+    auto action = nextAction;
+    action();
+    return;
+  }
   engine::Engine::Current().Scenes().LoadSceneAsync(nextSceneOverride.empty() ? NextScene : nextSceneOverride);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up notice: every run begins in the scene "health", which shows a notice
 // for 3 s (skipped on some channels), fixes the stored language and moves on.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ class Health final : public engine::Component {
 
   /// Where the notice moves on to instead of NextScene (the --scene option); empty = the scene's.
   static inline std::string nextSceneOverride;
+  /// Runs instead of loading the next scene when set (a level named by --scene starts a
+  /// one-game match of it).
+  static inline std::function<void()> nextAction;
   /// The language the notice stores instead of the channel's (the --lang option); empty = by channel.
   static inline std::string langOverride;
 

@@ -371,8 +371,7 @@ def arena(d, kind):
         extent = (-r, -r, r, r)
         start = V(0, 0.1, -r * 0.55)
         # A round platform built from thin wedges of boxes (the walkable part) under a disc.
-        course.append(node("Platform", V(0, -0.5, 0), [mesh("Cylinder", theme.floor), {"type": "MeshCollider", "mesh": "Cylinder",
-                                                                                        "convex": True}],
+        course.append(node("Platform", V(0, -0.5, 0), [mesh("Cylinder", theme.floor), disc_collider(32)],
                            scale=V(2 * r, 1, 2 * r), tag="Ground", layer="Ground"))
         course.append(node("Rim", V(0, -0.62, 0), [mesh("Cylinder", theme.border)], scale=V(2 * r + 0.8, 0.8, 2 * r + 0.8)))
         course.append(node("Cliff", V(0, -3, 0), [mesh("Cylinder", theme.cliff)], scale=V(2 * r - 1, 4, 2 * r - 1)))
@@ -418,6 +417,22 @@ def arena(d, kind):
     objs.append(player(start))
     objs += fall_pit(kind, extent)
     return objs
+
+
+def disc_collider(segments):
+    """A convex prism fitting the unit cylinder mesh (radius 0.5, height 1), as a mesh collider."""
+    verts, idx = [], []
+    for ring_y in (-0.5, 0.5):
+        for k in range(segments):
+            a = k / segments * math.tau
+            verts.append(V(math.cos(a) * 0.5, ring_y, math.sin(a) * 0.5))
+    verts += [V(0, -0.5, 0), V(0, 0.5, 0)]
+    bc, tc = 2 * segments, 2 * segments + 1
+    for k in range(segments):
+        n = (k + 1) % segments
+        idx += [bc, n, k, tc, segments + k, segments + n]
+        idx += [k, n, segments + n, k, segments + n, segments + k]
+    return {"type": "MeshCollider", "vertices": verts, "indices": idx, "convex": True, "friction": 0.6}
 
 
 def avoid_wall(name, hx, gaps, height):

@@ -5,7 +5,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "game/character/Character.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace Quillmarch::Environment::PacMan {
 
@@ -19,8 +19,8 @@ void WaypointWalker::Reflect(engine::FieldVisitor& v) {
 }
 
 void WaypointWalker::Start() {
-  m_Body = GetComponent<Character::Character>();
-  if (!m_Body) engine::Log::Warning("WaypointWalker \"" + Name() + "\": no character body on its object; it stands still");
+  m_Body = GetComponent<engine::Rigidbody>();
+  if (!m_Body) engine::Log::Warning("WaypointWalker \"" + Name() + "\": no rigid body on its object; it stands still");
   std::erase_if(waypoints, [](const engine::Ref<engine::Transform>& t) { return !t; });
   if (waypoints.empty()) return;
   PlanTo(startIndex % static_cast<int>(waypoints.size()));
@@ -52,7 +52,8 @@ void WaypointWalker::FixedUpdate() {
   engine::Vector3 to = m_Corners[m_Corner] - pos;
   to.y = 0;
   const engine::Vector3 v = to.Normalized() * speed;
-  m_Body->SetMoveVelocity(v.x, v.z);
+  m_Body->SetVelocity({v.x, m_Body->Velocity().y, v.z});
+  GetTransform().SetForward(to);
 }
 
 }  // namespace Quillmarch::Environment::PacMan

@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in bot brain for the pea arenas: the bot walks its loop of way-points for
-// ever, following navmesh paths between them, through its own body's velocity. The
+// ever, following navmesh paths between them, through its own body's velocity, facing where it goes. The
 // course bots replace it once they wander the arenas themselves.
 #include <vector>
 
@@ -9,8 +9,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
-namespace Quillmarch::Character {
-class Character;
+namespace engine {
+class Rigidbody;
 }
 
 namespace Quillmarch::Environment::PacMan {
@@ -33,7 +33,7 @@ class WaypointWalker final : public engine::Component {
  private:
   void PlanTo(int index);
 
-  engine::Ref<Character::Character> m_Body;
+  engine::Ref<engine::Rigidbody> m_Body;
   std::vector<engine::Vector3> m_Corners;
   size_t m_Corner = 0;
   int m_Index = 0;
