@@ -33,6 +33,15 @@ void detail::DynamicsWorld::updateAabbs() {
   }
 }
 
+void detail::DynamicsWorld::saveKinematicState(btScalar dt) {
+  // Bullet walks every collision object for its kinematic bodies; only the non-static
+  // bodies can be one (each body's state is its own, so the order does not matter).
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+  }
+}
+
 void detail::DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
   bool swept = false;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)

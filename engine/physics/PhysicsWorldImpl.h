@@ -152,6 +152,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void updateAabbs() override;
+  void saveKinematicState(btScalar dt) override;
   void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
 };
