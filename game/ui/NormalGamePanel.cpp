@@ -43,8 +43,13 @@ void FitText(engine::Text& text, float size) {
   text.SetFontSize(size);
   auto* rt = text.GetComponent<engine::RectTransform>();
   const float room = rt ? rt->LocalRect().width : 0.0f;
-  const float need = text.PreferredWidth();
-  if (room > 0.0f && need > room) text.SetFontSize(std::max(size * 0.5f, size * room / need));
+  if (room <= 0.0f) return;
+  // The outline does not scale with the letters, so a few steps close in on the fit.
+  for (int step = 0; step < 4; ++step) {
+    const float need = text.PreferredWidth();
+    if (need <= room || text.FontSize() <= size * 0.5f) return;
+    text.SetFontSize(std::max(size * 0.5f, text.FontSize() * room / need * 0.98f));
+  }
 }
 
 // A video request through the scene's bridge; without a bridge nothing is unlocked.

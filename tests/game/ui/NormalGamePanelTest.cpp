@@ -265,6 +265,7 @@ TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   hud.GameMenuBtn()->Click();
   ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(Eng().GetClock().TimeScale(), 0.0f);
+  Step(2);
   key(Key::Escape);
   EXPECT_EQ(menu(), nullptr) << "the Escape that closes the menu does not open it again";
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
@@ -274,7 +275,9 @@ TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   EXPECT_EQ(menu(), nullptr);
   key(Key::Escape);
   ASSERT_NE(menu(), nullptr);
-  key(Key::Enter);  // presses the focused button: close
+  key(Key::Enter);  // shows the focus on the close button
+  ASSERT_NE(menu(), nullptr);
+  key(Key::Enter);
   EXPECT_EQ(menu(), nullptr);
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
 }
