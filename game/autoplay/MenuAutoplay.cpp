@@ -7,9 +7,11 @@
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/core/GameProj.h"
 #include "game/core/PlayerModel.h"
 #include "game/core/StoreSystem.h"
@@ -220,6 +222,8 @@ engine::Routine MenuAutoplay::StartMatch() {
 }
 
 engine::Routine MenuAutoplay::SummaryVisit() {
+  // The levels' computer player, when the run has one, answers the results itself.
+  if (engine::FindObjectOfType<Autoplay>()) co_return;
   co_await engine::WaitUntil([] { return Open<UI::GameSummaryPanel>(); });
   co_await engine::WaitForSecondsRealtime(pressDelay * 3.0f);  // the result is read first
   PressButton(ButtonAt(Panel<UI::GameSummaryPanel>(), "RightPanel/Buttons/HomeBtn"), "the results' home button");

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/LogCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/MenuAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/core/PlayerModel.h"
@@ -61,7 +62,14 @@ class MenuAutoplayTest : public qmtest::GameTest {
   }
 };
 
-TEST_F(MenuAutoplayTest, TheLoopTakesTheThreeWaysInTurnAndComesBackFromTheResults) {
+// With the levels' computer player in the run (as --autoplay has it) that one answers the
+// results, going home; without it the menus' one presses home itself.
+class MenuAutoplayLoopTest : public MenuAutoplayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuAutoplayLoopTest, TakesTheThreeWaysInTurnAndComesBackFromTheResults) {
+  const bool levelAutoplay = GetParam();
+  if (levelAutoplay) Autoplay::Autoplay::Install(0).output = [](const std::string&) {};
+  const bool menuAnswersResults = !levelAutoplay;
   engine::LogCapture cap;
   const std::vector<std::vector<Names>> allowed = {
       {{"Race", "Ice", "Last"}, {"Race", "Avoid", "Last"}},  // the match-mode button
@@ -86,12 +94,16 @@ TEST_F(MenuAutoplayTest, TheLoopTakesTheThreeWaysInTurnAndComesBackFromTheResult
       GameProj::Interface().SendCommand(FinishGameCommand(Play().CurrentGame(), 1));
     }
     ASSERT_TRUE(StepUntil([&] { return Active() == "Summary"; }, 10.0f));
+    const int stars = Player().starCount.Value();
     ASSERT_TRUE(StepUntil([&] { return Active() == "MainMenu"; }, 20.0f)) << "the results were not left";
+    EXPECT_EQ(Player().starCount.Value(), stars + Play().SumReward()) << "the home button is pressed once";
   }
   // "Play a match" was finished by the first match and collected on the next visit.
   EXPECT_TRUE(GameProj::Interface().GetModel<TaskModel>().tasks()[1].IsCollected);
-  EXPECT_TRUE(cap.Contains("Menu autoplay: press the results' home button"));
+  EXPECT_EQ(cap.Contains("Menu autoplay: press the results' home button"), menuAnswersResults);
   EXPECT_FALSE(cap.Contains("is not there to press"));
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTheLevelsAutoplay, MenuAutoplayLoopTest, ::testing::Bool());
 
 }  // namespace
