@@ -2,8 +2,8 @@
 // autoplay, headless, for 120 simulated seconds at 60 frames a second. Prints one line:
 //   level_hexo frames=<n> wall_ms=<ms> us_per_frame=<mean> realtime_x=<x> allocs_per_frame=<mean after the first second>
 // The allocations are every operator new, counted from one second after the level's start
-// (the scene loaded, the countdown running) to the end. A game that ends before the 120 s
-// (the player out, or six bots out) ends the run there: frames says how many were played.
+// (the scene loaded, the countdown running) to the end. The scene is loaded on its own, so
+// no count ends it early: all 120 s are arena frames, tiles falling to the last.
 // With --soak it instead plays Hexo ten times with fixed seeds and prints how often the
 // player qualified and whether any run got stuck:
 //   soak Hexo runs=10 qualified=<n> eliminated=<n> stuck=<n> rate=<0..1> mean_s=<game seconds>
@@ -25,6 +25,7 @@
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
 #include "game/flow/GameSceneController.h"
+#include "game/ai/HexoAIController.h"
 
 namespace {
 std::atomic<bool> g_Counting{false};
@@ -68,9 +69,16 @@ void Trace(float t) {
   }
   if (auto* l = Quillmarch::GameSceneController::Find()) line += " count=" + std::to_string(l->TriggerCount.Value());
   int bots = 0;
+  std::string where;
   for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
-    if (b->ActiveInHierarchy()) ++bots;
-  line += " bots=" + std::to_string(bots);
+    if (b->ActiveInHierarchy()) {
+      ++bots;
+      auto q = b->GetTransform().Position();
+      if (auto* ai = b->GetComponent<Quillmarch::AI::HexoAIController>())
+        where += std::string(" ") + (ai->canFront() ? "F" : "-") + (ai->canLeft() ? "L" : "-") + (ai->canRight() ? "R" : "-") + (ai->canBack() ? "B" : "-");
+      where += " " + b->Name() + "(" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.y).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+    }
+  line += " bots=" + std::to_string(bots) + " at y:" + where;
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
@@ -87,7 +95,10 @@ Run PlayOnce(uint64_t seed, float limit, bool timed) {
     auto fe = FrontEnd::CreateHeadless();
     fe->Init(eng, {});
     auto& play = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>();
-    play.StartGame({"Hexo"});
+    // Timed: the scene on its own, whose test row never ends the game by the count, so all
+    // 120 s are arena frames. Otherwise a one-game match, as a player starts it.
+    if (timed) eng.Scenes().LoadSceneAsync("Hexo");
+    else play.StartGame({"Hexo"});
     const int maxFrames = static_cast<int>(limit / kFrame);
     int f = 0;
     int levelFrame = -1;
@@ -96,9 +107,9 @@ Run PlayOnce(uint64_t seed, float limit, bool timed) {
       if (levelFrame < 0 && Quillmarch::GameSceneController::Find()) levelFrame = f;
       if (timed && levelFrame >= 0 && f == levelFrame + 60) g_Counting = true;
       if (g_Counting) ++r.countedFrames;
-      if (g_Trace && f % 300 == 0) Trace(f * kFrame);
+      if (g_Trace && f % (getenv("QM_TRACE_EVERY") ? atoi(getenv("QM_TRACE_EVERY")) : 60) == 0) Trace(f * kFrame);
       const auto& q = play.GameQueue();
-      if (!r.ended && !q.empty() && q[0].isFinish) {
+      if (!timed && !q.empty() && q[0].isFinish) {
         r.ended = true;
         r.won = q[0].isWin;
         r.gameSeconds = static_cast<float>(eng.GetClock().Time());
@@ -145,9 +156,9 @@ int main(int argc, char** argv) {
                 total / 10.0);
     return stuck == 0 && won >= 5 ? 0 : 1;
   }
-  // The match-making wait (3 s) and the countdown come first; 120 s of play follow.
+  // The countdown (3 s) comes first; 120 s of play follow.
   const auto t0 = WallClock::now();
-  Run r = PlayOnce(42, 126.0f, true);
+  Run r = PlayOnce(42, 123.0f, true);
   const double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
   const double simulated = r.frames * kFrame;
   std::printf("level_hexo frames=%d wall_ms=%.1f us_per_frame=%.1f realtime_x=%.1f allocs_per_frame=%.2f\n", r.frames, wall * 1000.0,

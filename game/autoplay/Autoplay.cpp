@@ -66,11 +66,20 @@ void Autoplay::Print(const std::string& line) {
 void Autoplay::Update() {
   if (m_Quitting) return;
   auto& scenes = engine::Engine::Current().Scenes();
-  if (GameSceneController* level = GameSceneController::Find()) {
+  // Searching the scene tree every frame would cost more than the rest of the autoplay:
+  // the level is looked for when the scene changes and then twice a second until found.
+  if (!m_Level) {
+    const std::string& active = scenes.ActiveSceneName();
+    if (active != m_SearchedScene || ++m_FramesSinceSearch >= kSearchEvery) {
+      m_SearchedScene = active;
+      m_FramesSinceSearch = 0;
+      if (GameSceneController* level = GameSceneController::Find()) BeginLevel(*level);
+    }
+  }
+  if (GameSceneController* level = m_Level.Get()) {
     PlayLevel(*level);
     return;
   }
-  m_Level = nullptr;
   if (scenes.ActiveSceneName() == "Summary") {
     AnswerSummary();
     return;
@@ -83,25 +92,23 @@ void Autoplay::Update() {
   }
 }
 
-void Autoplay::PlayLevel(GameSceneController& level) {
-  if (!drive) return;
-  if (m_Level.Get() != &level) {  // a new level
-    m_Level = &level;
-    const std::string scene = engine::Engine::Current().Scenes().ActiveSceneName();
-    m_Strategy = AutoplayStrategy::For(scene);
-    m_Begun = m_Reported = m_Warned = false;
-    m_CanInput = false;
-    // A level without a strategy here may steer itself (the course levels carry their own
-    // computer player); the results are still reported and the screens answered.
-    if (!m_Strategy) engine::Log::Info("autoplay: no pea strategy for the level \"" + scene + "\"; its own computer player steers, if it has one");
-  }
-  Joystick* stick = FindMoveStick();
-  // The keyboard and pad would put the stick back to rest every frame.
-  for (auto* keys : engine::FindObjectsOfType<JoystickDesktopInput>(false))
-    if (keys->Enabled()) keys->SetEnabled(false);
+void Autoplay::BeginLevel(GameSceneController& level) {
+  m_Level = &level;
+  m_Stick = nullptr;
+  m_Player = nullptr;
+  const std::string scene = engine::Engine::Current().Scenes().ActiveSceneName();
+  m_Strategy = drive ? AutoplayStrategy::For(scene) : nullptr;
+  m_Begun = m_Reported = m_Warned = false;
+  m_CanInput = false;
+  // A level without a strategy here may steer itself (the course levels carry their own
+  // computer player); the results are still reported and the screens answered.
+  if (drive && !m_Strategy)
+    engine::Log::Info("autoplay: no pea strategy for the level \"" + scene + "\"; its own computer player steers, if it has one");
+}
 
+void Autoplay::PlayLevel(GameSceneController& level) {
   if (level.triggered) {
-    if (stick) stick->SetExternalInput({0, 0});
+    if (Joystick* stick = m_Stick.Get()) stick->SetExternalInput({0, 0});
     if (!m_Reported && level.gameData) {
       m_Reported = true;
       Print(fmt::format("autoplay level={} outcome={} count={} target={} seconds={:.2f}", level.gameData->sceneName,
@@ -111,12 +118,17 @@ void Autoplay::PlayLevel(GameSceneController& level) {
     return;
   }
   if (!m_CanInput || !m_Strategy) return;  // the countdown is still on
-  auto* player = engine::FindObjectOfType<Character::PlayerController>();
-  if (!player) {
-    if (!m_Warned) engine::Log::Warning("autoplay: the level has no player to steer");
-    m_Warned = true;
-    return;
+  if (!m_Player && !m_Warned) {
+    m_Player = engine::FindObjectOfType<Character::PlayerController>();
+    if (!m_Player) engine::Log::Warning("autoplay: the level has no player to steer");
+    // The HUD is up once input is free: take its move stick and quiet the keyboard and
+    // pad, which would put the stick back to rest every frame.
+    m_Stick = FindMoveStick();
+    for (auto* keys : engine::FindObjectsOfType<JoystickDesktopInput>(false)) keys->SetEnabled(false);
+    m_Warned = !m_Player;
   }
+  Character::PlayerController* player = m_Player.Get();
+  if (!player) return;
   if (!m_Begun) {
     m_Strategy->Begin(*player);
     m_Begun = true;
@@ -132,7 +144,7 @@ void Autoplay::PlayLevel(GameSceneController& level) {
   fwd = fwd.Normalized();
   right = right.Normalized();
   const engine::Vector2 axes{engine::Vector3::Dot(s.direction, right), engine::Vector3::Dot(s.direction, fwd)};
-  if (stick) {
+  if (Joystick* stick = m_Stick.Get()) {
     stick->SetExternalInput(axes);
   } else {
     // A HUD without sticks: write what its sticks would have written.

@@ -17,6 +17,9 @@
 namespace Quillmarch {
 class GameSceneController;
 }
+namespace Quillmarch::Character {
+class PlayerController;
+}
 
 class Joystick;
 
@@ -40,13 +43,20 @@ class Autoplay final : public engine::Component {
   int MatchesDone() const { return m_MatchesDone; }
 
  private:
+  void BeginLevel(GameSceneController& level);
   void PlayLevel(GameSceneController& level);
   void AnswerSummary();
   void Print(const std::string& line);
   /// The HUD's move stick (the object named "MoveJoystick"), or null.
   static Joystick* FindMoveStick();
 
+  static constexpr int kSearchEvery = 30;  // frames between two looks for a level
+
   engine::Ref<GameSceneController> m_Level;
+  engine::Ref<Joystick> m_Stick;
+  engine::Ref<Character::PlayerController> m_Player;
+  std::string m_SearchedScene;
+  int m_FramesSinceSearch = 0;
   std::unique_ptr<AutoplayStrategy> m_Strategy;
   bool m_Begun = false;
   bool m_Reported = false;

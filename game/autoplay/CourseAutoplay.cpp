@@ -115,14 +115,18 @@ engine::Vector3 CourseAutoplay::CourseDirection() {
 
 engine::Vector3 CourseAutoplay::AvoidDirection() {
   const engine::Vector3 at = m_Player->GetTransform().Position();
-  // The nearest wall still ahead of the player (walls come toward -z).
+  // The nearest wall not yet past the player (walls come toward -z). Distances are to
+  // the wall itself (the warning volume's parent), which trails its warning by a few
+  // metres: the player keeps to the gap until the wall has gone by.
   float bestDz = std::numeric_limits<float>::infinity();
   const Environment::AvoidObstacle* wall = nullptr;
   for (auto& ref : m_Walls) {
     const Environment::AvoidObstacle* o = ref.Get();
     if (!o || o->posList.empty() || !o->posList[0]) continue;
-    float dz = o->posList[0]->Position().z - at.z;
-    if (o->posList[0]->Position().y < -5.0f || dz < -1.0f || dz > 12.0f) continue;
+    const engine::Transform* body = o->GetTransform().Parent();
+    const engine::Vector3 wallAt = body ? body->Position() : o->posList[0]->Position();
+    float dz = wallAt.z - at.z;
+    if (wallAt.y < -5.0f || dz < -1.5f || dz > 14.0f) continue;
     if (dz < bestDz) {
       bestDz = dz;
       wall = o;
@@ -154,6 +158,8 @@ engine::Vector3 CourseAutoplay::LastDirection() {
   float r = flat.Magnitude();
   if (r < 0.1f) return {0, 0, -1};
   const float want = 4.0f;
+  // Near enough the ring it stands still (and hops), rather than jittering across it.
+  if (std::abs(want - r) < 0.3f) return {};
   return flat.Normalized() * (want - r);
 }
 

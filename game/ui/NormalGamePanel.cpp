@@ -1,5 +1,7 @@
 #include "game/ui/NormalGamePanel.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/arch/EventBus.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/character/InputSystem.h"
 #include "game/core/Events.h"
@@ -34,6 +37,21 @@ namespace Quillmarch {
 QM_REGISTER_COMPONENT(NormalGamePanel);
 
 namespace {
+// Draws `text` at `size`, or smaller when that would run past its box (a long goal word, a
+// three-digit counter), never below half.
+void FitText(engine::Text& text, float size) {
+  text.SetFontSize(size);
+  auto* rt = text.GetComponent<engine::RectTransform>();
+  const float room = rt ? rt->LocalRect().width : 0.0f;
+  if (room <= 0.0f) return;
+  // The outline does not scale with the letters, so a few steps close in on the fit.
+  for (int step = 0; step < 4; ++step) {
+    const float need = text.PreferredWidth();
+    if (need <= room || text.FontSize() <= size * 0.5f) return;
+    text.SetFontSize(std::max(size * 0.5f, text.FontSize() * room / need * 0.98f));
+  }
+}
+
 // A video request through the scene's bridge; without a bridge nothing is unlocked.
 void OpenVideo(const char* what, std::function<void()> reward) {
   if (Constant* bridge = Constant::instance.Get()) {
@@ -52,7 +70,10 @@ void NormalGamePanel::Init() {
     // A controller that has not started yet has no row: the HUD reads the same row it will.
     if (!m_GamePlayController->gameData) m_GamePlayController->gameData = GetSystem<GamePlaySystem>().CurrentGame();
     const GamePlayItem& game = *m_GamePlayController->gameData;
-    if (m_TipText) m_TipText->SetText(UI::PanelText::Catalogue("count_tip_", game.sceneName, game.gameCountTip));
+    if (m_TipText) {
+      m_TipText->SetText(UI::PanelText::Catalogue("count_tip_", game.sceneName, game.gameCountTip));
+      FitText(*m_TipText, m_TipSize);
+    }
     UpdateRemainingText();
   } else {
     engine::Log::Warning("NormalGamePanel: scene \"" + engine::Engine::Current().Scenes().ActiveSceneName() +
@@ -76,6 +97,8 @@ void NormalGamePanel::FindWidgets() {
   m_GameMenuBtn = WidgetLookup::Ensure<engine::Button>(*this, "ODPanel/LeftTopPanel/GameMenuBtn");
   m_TipText = WidgetLookup::Ensure<engine::Text>(*this, "SPanel/LeftTopPanel/GameTarget/TipText");
   m_RemainingCountText = WidgetLookup::Ensure<engine::Text>(*this, "SPanel/LeftTopPanel/GameTarget/RemainingCountText");
+  if (m_TipText) m_TipSize = m_TipText->FontSize();
+  if (m_RemainingCountText) m_CountSize = m_RemainingCountText->FontSize();
 }
 
 void NormalGamePanel::UpdateRemainingText() {
@@ -83,6 +106,7 @@ void NormalGamePanel::UpdateRemainingText() {
   if (!m_GamePlayController || !m_RemainingCountText) return;
   m_RemainingCountText->SetText(
       fmt::format("{} / {}", m_GamePlayController->TriggerCount.Value(), m_GamePlayController->gameData->triggerCount));
+  FitText(*m_RemainingCountText, m_CountSize);
 }
 
 void NormalGamePanel::InitOptionButton() {

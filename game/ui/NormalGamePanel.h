@@ -82,6 +82,8 @@ class NormalGamePanel final : public UI::BasePanel {
   bool m_openMoveSpeedBtn = false;
   bool canMove = false;
   engine::Ref<GameSceneController> m_GamePlayController;
+  float m_TipSize = 0.0f;  // the template's sizes; longer texts are drawn smaller
+  float m_CountSize = 0.0f;
 };
 
 }  // namespace Quillmarch

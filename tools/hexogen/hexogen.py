@@ -86,19 +86,26 @@ def cell_centre(q, r, spacing):
 
 
 def tile(name, x, y, z, d, fresh):
+    """One tile: the face (a hexagon prism, the tile's own renderer) on the tile object, scaled to its size; the
+    walkable part, the touch trigger just above it and the removal mesh as children.
+
+    The walkable part is the hexagon exactly, as the union of three boxes turned 0 (on the tile itself), 60 and 120 degrees (each one
+    the hexagon cut to the band between two opposite sides): boxes meet capsules and the bots' box probes through
+    cheap dedicated tests, where a convex hull would take the general one. The touch trigger is one box inside the
+    hexagon, so that a character standing on the tile is in it and one on a neighbour is not."""
     across, height = d["tileAcross"], d["tileHeight"]
+    band = {"type": "BoxCollider", "size": V(0.5, 1, math.sqrt(3) / 2), "friction": 0.6}
+    solids = [node("Solid%d" % k, V(0, 0, 0), [dict(band)], rot=V(0, 60 * k, 0), tag="Ground", layer="Ground") for k in (1, 2)]
     touch = node("Touch", V(0, 0.5 + 0.3 / height, 0),
-                 [{"type": "MeshCollider", "mesh": "Hexagon", "convex": True, "isTrigger": True},
-                  {"type": "NeoColliderCheck", "checkTags": ["Player", "Character"]}],
-                 scale=V(0.96, 0.6 / height, 0.96), layer="Trigger")
+                 [trigger_box((d["touchSide"] / across, 0.6 / height, d["touchSide"] / across)),
+                  {"type": "NeoColliderCheck", "checkTags": ["Player", "Character"]}], layer="Trigger")
     anim = node("DestroyAnim", V(0, 0, 0), [mesh("Hexagon", d["destroyBlockMat"], shadows=False, enabled=False),
                                             {"type": "HexoDestroyAnim"}], scale=V(0.98, 1.0, 0.98))
     return node(name, V(x, y, z),
-                [mesh("Hexagon", fresh),
-                 {"type": "MeshCollider", "mesh": "Hexagon", "convex": True, "friction": 0.6},
+                [mesh("Hexagon", fresh), dict(band),
                  {"type": "HexoBlock", "m_trapConfig": d["trapConfig"], "waitTime": d["waitTime"],
                   "destroyBlockMat": d["destroyBlockMat"]}],
-                scale=V(across, height, across), tag="Ground", layer="Ground", children=[touch, anim])
+                scale=V(across, height, across), tag="Ground", layer="Ground", children=solids + [touch, anim])
 
 
 def floors(d):
@@ -248,7 +255,7 @@ def hexo_bot(d):
     probes = []
     for name, (x, z) in (("FrontCheck", (-reach, 0)), ("BackCheck", (reach, 0)), ("LeftCheck", (0, -reach)),
                          ("RightCheck", (0, reach))):
-        probes.append(node(name, V(x, -0.12, z), [trigger_box((0.3, 0.3, 0.3)),
+        probes.append(node(name, V(x, -0.18, z), [trigger_box((0.3, 0.3, 0.3)),
                                                   {"type": "ColliderCheck", "m_Collider": ref("ColliderCheck/" + name)}]))
     body = [c for c in base["components"] if c["type"] in ("Rigidbody", "CapsuleCollider")]
     bot = {"name": "HexoBot", "tag": base.get("tag", "Character"), "layer": base.get("layer", "Character"),
@@ -287,7 +294,8 @@ def main(argv):
     objs.append(pit(d))
     objs += bots(d, top)
     objs.append(player(start))
-    scene = {"objects": objs}
+    # No bot here walks a navmesh: the bake the scene gets on loading is kept coarse and quick.
+    scene = {"settings": {"nav": {"cellSize": 1.0, "cellHeight": 0.2}}, "objects": objs}
     with open(argv[2], "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")

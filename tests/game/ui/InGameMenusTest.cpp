@@ -174,6 +174,9 @@ TEST_F(InGameMenusTest, OffersAnswerTheKeysEnterAgreesAndEscapeDeclines) {
     ResurrectionPanel& offer = Show<ResurrectionPanel>();
     offer.agreeEvent.AddListener([&] { ++agreed; });
     offer.cancelEvent.AddListener([&] { ++cancelled; });
+    Step(2);
+    press(engine::Key::Enter);
+    EXPECT_EQ(agreed, 0) << "the first press shows where the focus is";
     press(engine::Key::Enter);
     EXPECT_EQ(agreed, 1);
     EXPECT_TRUE(Alive<ResurrectionPanel>()) << "agree leaves the offer to the caller";
@@ -185,10 +188,13 @@ TEST_F(InGameMenusTest, OffersAnswerTheKeysEnterAgreesAndEscapeDeclines) {
   {
     SCOPED_TRACE("star offer");
     Show<GetMoneyPanel>();
+    Step(2);
     press(engine::Key::Escape);
     EXPECT_FALSE(Alive<GetMoneyPanel>());
     EXPECT_EQ(sdk->Videos(), 0);
     Show<GetMoneyPanel>();
+    Step(2);
+    press(engine::Key::Enter);
     press(engine::Key::Enter);
     EXPECT_FALSE(Alive<GetMoneyPanel>());
     EXPECT_EQ(sdk->Videos(), 1);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/character/InputSystem.h"
 #include "game/core/Events.h"
 #include "game/core/GameProj.h"
@@ -91,6 +92,34 @@ TEST_F(NormalGamePanelTest, CounterShowsTriggersAgainstTheTargetAndFollowsEveryC
   hud.HidePanel();
   Step(10);
   level.TriggerCount.SetValue(4);  // the registration went with the panel
+}
+
+TEST_F(NormalGamePanelTest, GoalWordAndCounterLongerThanTheirBoxesAreDrawnSmaller) {
+  struct Case {
+    const char* tip;
+    int count, target;
+    bool tipShrinks, counterShrinks;
+  };
+  const Case cases[] = {{"已收集", 2, 30, false, false},
+                        {"Gold peas so far", 2, 30, true, false},
+                        {"已收集", 1234, 5678, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    GameSceneController& level = MakeLevel(c.target);
+    level.gameData->sceneName = "Nowhere";  // no translated goal word: the row's own
+    level.gameData->gameCountTip = c.tip;
+    level.TriggerCount.SetValue(c.count);
+    NormalGamePanel& hud = ShowHud();
+    using Expect = std::pair<engine::Text*, bool>;
+    for (auto [text, shrinks] : {Expect{hud.TipText(), c.tipShrinks}, Expect{hud.RemainingCountText(), c.counterShrinks}}) {
+      const float room = text->GetComponent<engine::RectTransform>()->LocalRect().width;
+      EXPECT_LE(text->PreferredWidth(), room + 0.5f);
+      EXPECT_EQ(text->FontSize() < (text == hud.TipText() ? 44.0f : 62.0f), shrinks) << text->GetText();
+    }
+    hud.HidePanel();
+    engine::Object::Destroy(&level.GetGameObject());
+    Step(10);
+  }
 }
 
 TEST_F(NormalGamePanelTest, OutsideALevelTheHudWarnsAndShowsNoGoal) {
@@ -236,6 +265,7 @@ TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   hud.GameMenuBtn()->Click();
   ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(Eng().GetClock().TimeScale(), 0.0f);
+  Step(2);
   key(Key::Escape);
   EXPECT_EQ(menu(), nullptr) << "the Escape that closes the menu does not open it again";
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
@@ -245,7 +275,9 @@ TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   EXPECT_EQ(menu(), nullptr);
   key(Key::Escape);
   ASSERT_NE(menu(), nullptr);
-  key(Key::Enter);  // presses the focused button: close
+  key(Key::Enter);  // shows the focus on the close button
+  ASSERT_NE(menu(), nullptr);
+  key(Key::Enter);
   EXPECT_EQ(menu(), nullptr);
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
 }

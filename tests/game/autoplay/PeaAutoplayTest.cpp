@@ -1,0 +1,79 @@
+// The computer player on the pea levels: a whole match of both gold-rush levels from the
+// match-making screen to the results and home, played through the same inputs a person
+// uses, with a fixed seed; and which game a level scene named on the command line starts.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/io/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/LevelLaunch.h"
+#include "game/core/GameProj.h"
+#include "game/core/PlayerModel.h"
+#include "game/flow/GamePlaySystem.h"
+#include "support/GameFixture.h"
+
+using namespace Quillmarch;
+
+namespace {
+
+class PeaAutoplayTest : public qmtest::GameTest {};
+
+TEST_F(PeaAutoplayTest, PlaysBothGoldRushLevelsToTheSummaryAndPaysTheStars) {
+  engine::Random::SeedGlobal(1);
+  Eng().Scenes().LoadSceneAsync("MainMenu");
+  Step(2);
+  auto& stars = GameProj::Interface().GetModel<PlayerModel>().starCount;
+  const int before = stars.Value();
+
+  std::vector<std::string> lines;
+  auto& autoplay = Autoplay::Autoplay::Install(1);
+  autoplay.output = [&](const std::string& l) {
+    std::cout << l << "\n";  // the result lines, as the run prints them
+    lines.push_back(l);
+  };
+  GameProj::Interface().GetSystem<GamePlaySystem>().StartGame({"Pac_Sand", "Pac_GoldRush"});
+
+  // Two games of at most a few minutes each, their waits, and the results screen.
+  std::vector<std::string> scenes;
+  for (int f = 0; f < 60 * 600 && !(autoplay.MatchesDone() == 1 && Eng().Scenes().ActiveSceneName() == "MainMenu"); ++f) {
+    Step(1);
+    const std::string& s = Eng().Scenes().ActiveSceneName();
+    if (scenes.empty() || scenes.back() != s) scenes.push_back(s);
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "Pac_Sand", "Pac_GoldRush", "Summary", "MainMenu"}));
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+
+  const std::regex game(R"(autoplay level=(\w+) outcome=qualified count=(\d+) target=(\d+) seconds=(\d+\.\d\d))");
+  const std::vector<std::pair<std::string, int>> expected = {{"Pac_Sand", 30}, {"Pac_GoldRush", 40}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, game));
+    EXPECT_EQ(m[1].str(), expected[i].first);
+    EXPECT_GE(std::stoi(m[2].str()), expected[i].second);
+    EXPECT_EQ(std::stoi(m[3].str()), expected[i].second);
+    const double seconds = std::stod(m[4].str());
+    EXPECT_GT(seconds, 5.0);
+    EXPECT_LT(seconds, 240.0);
+  }
+  // Two games qualified by the threshold pay 200 each; home pays them into the balance.
+  EXPECT_EQ(lines[2], "match games=Pac_Sand,Pac_GoldRush outcome=won stars=400");
+  EXPECT_EQ(stars.Value(), before + 400);
+}
+
+TEST_F(PeaAutoplayTest, ALevelSceneNamesTheGameItStarts) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Pac_Sand", "Pac_Sand"},      {"Pac_GoldRush", "Pac_GoldRush"}, {"Race", "Race"},  // a scene: its first row
+      {"Race_WebGL", "Race_WebGL"},  // a game's own name
+      {"MainMenu", ""},              {"Summary", ""},
+      {"", ""},
+  };
+  for (const auto& [scene, game] : cases) EXPECT_EQ(Autoplay::LevelLaunch::GameForScene(scene), game) << scene;
+}
+
+}  // namespace
