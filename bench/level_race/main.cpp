@@ -8,6 +8,7 @@
 //   soak <Level> runs=10 qualified=<n> eliminated=<n> stuck=<n> mean_s=<game seconds>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,7 +125,7 @@ Run PlayOnce(const std::string& level, uint64_t seed, float limit, StepTimer* ti
         r.won = q[0].isWin;
         break;
       }
-      if (timer && static_cast<float>(f) * kFrame >= limit) break;
+      if (timer && (static_cast<float>(f) + 0.5f) * kFrame >= limit) break;
     }
     r.gameSeconds = static_cast<float>(eng.GetClock().Time());
     if (frames) *frames = f;
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
   // races are played back to back (each with its match-making wait, countdown and load)
   // until the time is used up.
   StepTimer timer;
-  const int wanted = static_cast<int>(120.0f / kFrame);
+  const int wanted = static_cast<int>(std::lround(120.0f / kFrame));
   int frames = 0;
   const auto t0 = WallClock::now();
   for (uint64_t seed = 42; frames < wanted; ++seed) {
