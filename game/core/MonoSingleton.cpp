@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Quillmarch {
