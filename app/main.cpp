@@ -4,24 +4,37 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <CLI/CLI.hpp>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrontEnd.h"
 #include "engine/io/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Random.h"
+#include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/autoplay/CourseAutoplay.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
+#include "game/ui/ScreenMessage.h"
+#include "nlohmann/json.hpp"
 
 namespace {
 
@@ -31,6 +44,7 @@ struct Options {
   double frameTime = 0.0;
   std::string scene;
   std::string dataDir;
+  bool dataDirGiven = false;
   uint64_t seed = 0;
   bool seedGiven = false;
   std::string lang;
@@ -41,29 +55,93 @@ struct Options {
   std::string window;
   bool fullscreen = false;
   bool stats = false;
+  bool autoplay = false;
 };
 
-// "1280x720": two numbers of 2 to 5 digits. (A hand parse: std::regex drew
-// maybe-uninitialized warnings from the standard library at -O1.)
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  auto number = [](std::string_view digits, int& out) {
-    if (digits.size() < 2 || digits.size() > 5) return false;
-    for (char c : digits)
-      if (c < '0' || c > '9') return false;
-    out = std::stoi(std::string(digits));
-    return true;
-  };
-  const std::string_view all(text);
-  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+// Window sizes a desktop can show: from a small test window up to an 8K screen.
+constexpr int kMinWindowWidth = 320, kMaxWindowWidth = 7680;
+constexpr int kMinWindowHeight = 240, kMaxWindowHeight = 4320;
+// A frame step the simulation can take: 0.1 ms to 1 s.
+constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1.0;
+constexpr int kMaxFrames = 100000000;
+
+// Digits only, no sign, into an unsigned 64-bit number; false when it does not fit.
+bool ParseUnsigned(std::string_view text, uint64_t& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && text.front() != '+' && text.front() != '-';
 }
 
-int Run(const Options& o) {
+// "1280x720": two whole numbers within the sizes above. Empty when good, else what is wrong.
+std::string ParseWindowSize(const std::string& text, int& width, int& height) {
+  const std::string form = fmt::format("expects WIDTHxHEIGHT, for example 1280x720 (got \"{}\")", text);
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return form;
+  uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(std::string_view(text).substr(0, x), w) || !ParseUnsigned(std::string_view(text).substr(x + 1), h)) return form;
+  if (w < kMinWindowWidth || w > kMaxWindowWidth || h < kMinWindowHeight || h > kMaxWindowHeight)
+    return fmt::format("{}x{} is outside the window sizes {}x{} to {}x{}", w, h, kMinWindowWidth, kMinWindowHeight, kMaxWindowWidth,
+                       kMaxWindowHeight);
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return "";
+}
+
+// The run's header in the log: what ran, with which options, on which data.
+std::string DescribeRun(int argc, char** argv, const std::filesystem::path& dataDir) {
+  std::string options;
+  for (int i = 1; i < argc; ++i) options += fmt::format(" {}", argv[i]);
+  return fmt::format("quillmarch {} started; options:{}; data folder {}", QM_VERSION, options.empty() ? " (none)" : options, dataDir.string());
+}
+
+// The scene the notice moves on to must be one of the scene files, and never the notice
+// itself. Exit code 2 for a name that is not a scene, 1 for a scene file that is broken.
+int CheckScenes(const std::string& asked) {
+  const std::vector<std::string> names = engine::SceneLoader::SceneNames();
+  auto listed = [&] {
+    std::string list;
+    for (const auto& n : names)
+      if (n != "health") list += (list.empty() ? "" : ", ") + n;
+    return list.empty() ? std::string("none found under ") + (engine::Resources::Root() / "Scenes").string() : list;
+  };
+  if (!asked.empty()) {
+    if (asked == "health") {
+      std::cerr << "quillmarch: --scene health: the start-up notice always comes first and cannot be the next scene; scenes: " << listed()
+                << "\n";
+      return 2;
+    }
+    if (std::find(names.begin(), names.end(), asked) == names.end()) {
+      std::cerr << "quillmarch: --scene \"" << asked << "\" is not a scene; scenes: " << listed() << "\n";
+      return 2;
+    }
+  }
+  for (const std::string& scene : {std::string("health"), asked.empty() ? std::string(Health::kMainMenu) : asked}) {
+    try {
+      engine::SceneLoader::LoadSceneJson(scene);
+    } catch (const engine::SceneFileError& e) {
+      std::cerr << "quillmarch: scene \"" << scene << "\" cannot be loaded: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int Run(const Options& o, int argc, char** argv) {
   namespace fs = std::filesystem;
-  if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
+  engine::FrontEndOptions feo;
+  if (!o.window.empty()) {
+    if (std::string why = ParseWindowSize(o.window, feo.width, feo.height); !why.empty()) {
+      std::cerr << "quillmarch: --window " << why << "\n";
+      return 2;
+    }
+  }
+  if (int bad = CheckScenes(o.scene); bad != 0) return bad;
+
+  if (o.dataDirGiven) engine::Paths::SetDataDir(o.dataDir);
   fs::path dataDir = engine::Paths::DataDir();
   engine::Log::OpenFile(dataDir / "quillmarch.log");
+  engine::Log::Info(DescribeRun(argc, argv, dataDir));
   if (o.seedGiven) engine::Random::SeedGlobal(o.seed);
 
   SdkSettings& sdk = SdkSettings::Current();
@@ -75,16 +153,10 @@ int Run(const Options& o) {
   engine::SettingsStore store(dataDir / "settings.db");
   engine::SettingsStore::SetCurrent(&store);
 
-  engine::FrontEndOptions feo;
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
   feo.stats = o.stats;
-  if (!o.window.empty()) {
-    if (!ParseWindowSize(o.window, feo.width, feo.height)) {
-      std::cerr << "quillmarch: --window expects WIDTHxHEIGHT, for example 1280x720 (got \"" << o.window << "\")\n";
-      return 2;
-    }
-  }
+  feo.statsExcludedScene = "health";
 
   engine::Engine eng;
   // The container reads every stored key and both catalogues now, so that a broken
@@ -99,7 +171,8 @@ int Run(const Options& o) {
       return 1;
     }
     if (!frontEnd->Init(eng, feo)) {
-      std::cerr << "quillmarch: no display is available for a window; run with --headless "
+      std::cerr << "quillmarch: a " << feo.width << "x" << feo.height
+                << " window cannot be opened (the line above says why); run with --headless "
                    "(or set SDL_VIDEODRIVER=offscreen for screenshots)\n";
       return 1;
     }
@@ -111,8 +184,16 @@ int Run(const Options& o) {
 
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
+  Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Health::langOverride = o.lang;
+  Health::InstallLoadFailureRule();
   Health::Initialize();
+
+  // A write the disk refused is shown once; the store keeps the value and tries again.
+  engine::SettingsStore::SetWriteFailureHandler(
+      [](const std::string&) { Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_failed")); });
+  constexpr double kRetryWritesEvery = 10.0;  // seconds of real time
+  auto lastRetry = std::chrono::steady_clock::now();
 
   const bool fixedStep = o.frameTime > 0.0 || o.headless;
   const float fixedDt = o.frameTime > 0.0 ? static_cast<float>(o.frameTime) : 1.0f / 60.0f;
@@ -128,10 +209,20 @@ int Run(const Options& o) {
     eng.Tick(dt);
     frontEnd->EndFrame();
     if (eng.QuitRequested()) break;
+    if (store.UnwrittenCount() > 0) {
+      auto now = std::chrono::steady_clock::now();
+      if (std::chrono::duration<double>(now - lastRetry).count() >= kRetryWritesEvery) {
+        lastRetry = now;
+        store.RetryWrites();
+      }
+    }
   }
   frontEnd->Shutdown();
+  if (store.UnwrittenCount() > 0 && !store.RetryWrites())
+    engine::Log::Error(fmt::format("{}: {} values could not be written before the game closed", store.Path().string(), store.UnwrittenCount()));
+  engine::SettingsStore::SetWriteFailureHandler(nullptr);
   engine::SettingsStore::SetCurrent(nullptr);
-  return 0;
+  return engine::Application::ExitCode();
 }
 
 }  // namespace
@@ -140,11 +231,29 @@ int main(int argc, char** argv) {
   CLI::App app{"Quillmarch: a party game of obstacle races and survival rounds against bots"};
   Options o;
   app.add_flag("--headless", o.headless, "run without a window or sound (tests, autoplay, benchmarks)");
-  app.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frameTime, "advance every frame by S seconds instead of the wall clock")->check(CLI::PositiveNumber);
-  app.add_option("--scene", o.scene, "the scene the start-up notice moves on to (default MainMenu)");
-  app.add_option("--data-dir", o.dataDir, "where settings, progress and the log are kept");
-  auto* seed = app.add_option("--seed", o.seed, "fix every random source");
+  app.add_option("--frames", o.frames, "stop after N frames")->check([](const std::string& text) -> std::string {
+    uint64_t n = 0;
+    if (!ParseUnsigned(text, n) || n > static_cast<uint64_t>(kMaxFrames))
+      return fmt::format("expects a whole number of frames from 0 to {} (got \"{}\")", kMaxFrames, text);
+    return "";
+  });
+  app.add_option("--frame-time", o.frameTime, "advance every frame by S seconds instead of the wall clock")->check([](const std::string& text) -> std::string {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < kMinFrameTime || v > kMaxFrameTime)
+      return fmt::format("expects seconds per frame from {} to {}, for example 0.0166667 (got \"{}\")", kMinFrameTime, kMaxFrameTime, text);
+    return "";
+  });
+  app.add_option("--scene", o.scene, "the scene the start-up notice moves on to (default MainMenu); a file under assets/Scenes");
+  auto* dataDir = app.add_option("--data-dir", o.dataDir, "where settings, progress and the log are kept")->check([](const std::string& text) -> std::string {
+    return text.empty() ? "expects a folder; an empty name is not one" : "";
+  });
+  std::string seedText;
+  auto* seed = app.add_option("--seed", seedText, "fix every random source (a whole number from 0 to 18446744073709551615)")
+                   ->check([](const std::string& text) -> std::string {
+                     uint64_t n = 0;
+                     return ParseUnsigned(text, n) ? "" : fmt::format("expects a whole number from 0 to 18446744073709551615 (got \"{}\")", text);
+                   });
   app.add_option("--lang", o.lang, "label language (otherwise chosen by the channel at every start)")->check(CLI::IsMember({"zh", "en"}));
   app.add_option("--channel", o.channel, "distribution channel the SDK bridge reports (xiaomi, oppo, vivo, hw, hwedu, overseas, ...)");
   app.add_flag("--sdk-test", o.sdkTest, "SDK bridge in test mode: nothing is called, videos pay at once");
@@ -153,6 +262,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
+  app.add_flag("--autoplay", o.autoplay, "a computer player steers (course levels)");
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);
   try {
     app.parse(argc, argv);
@@ -167,8 +277,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   o.seedGiven = seed->count() > 0;
+  if (o.seedGiven) ParseUnsigned(seedText, o.seed);
+  o.dataDirGiven = dataDir->count() > 0;
+  if (o.headless && !o.screenshot.empty() && o.frames < 0) {
+    std::cerr << "quillmarch: --screenshot with --headless needs --frames N: a headless run has no window to close and would never end\n";
+    return 2;
+  }
   try {
-    return Run(o);
+    return Run(o, argc, argv);
   } catch (const engine::SceneFileError& e) {
     std::cerr << "quillmarch: " << e.what() << "\n";
     return 1;

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -33,10 +34,14 @@ bool ReadWav(const std::vector<uint8_t>& d, float& length, int& rate, int& chann
   uint32_t byteRate = 0;
   size_t pos = 12;
   bool haveFmt = false;
-  while (pos + 8 <= d.size()) {
-    uint32_t size = U32(&d[pos + 4]);
-    const uint8_t* body = &d[pos + 8];
-    if (std::memcmp(&d[pos], "fmt ", 4) == 0 && size >= 16 && pos + 8 + 16 <= d.size()) {
+  // Every step is checked against the bytes left, so a chunk size near 4 GiB ends the walk
+  // instead of wrapping the position, and a header ending at the end of the file has no body.
+  while (d.size() - pos >= 8) {
+    const uint32_t size = U32(&d[pos + 4]);
+    const size_t bodyStart = pos + 8;
+    const size_t left = d.size() - bodyStart;
+    const uint8_t* body = d.data() + bodyStart;
+    if (std::memcmp(&d[pos], "fmt ", 4) == 0 && size >= 16 && left >= 16) {
       channels = U16(body + 2);
       rate = static_cast<int>(U32(body + 4));
       byteRate = U32(body + 8);
@@ -46,11 +51,13 @@ bool ReadWav(const std::vector<uint8_t>& d, float& length, int& rate, int& chann
         why = "the data chunk comes before a valid fmt chunk";
         return false;
       }
-      uint32_t avail = static_cast<uint32_t>(std::min<size_t>(size, d.size() - pos - 8));
-      length = static_cast<float>(avail) / static_cast<float>(byteRate);
+      const size_t avail = std::min<size_t>(size, left);
+      length = static_cast<float>(static_cast<double>(avail) / byteRate);
       return true;
     }
-    pos += 8 + size + (size & 1);
+    const uint64_t step = static_cast<uint64_t>(size) + (size & 1u);
+    if (step >= left) break;  // the chunk runs to (or past) the end of the file
+    pos = bodyStart + static_cast<size_t>(step);
   }
   why = haveFmt ? "no data chunk" : "no fmt chunk";
   return false;

@@ -10,6 +10,15 @@ void Application::Quit() {
   if (Engine::HasCurrent()) Engine::Current().RequestQuit();
 }
 
+void Application::QuitWithExitCode(int exitCode) {
+  s_ExitCode = exitCode;
+  Quit();
+}
+
+namespace {
+const bool g_ResetHook = (Engine::AddResetHook([] { Application::ClearExitCode(); }), true);
+}  // namespace
+
 bool Application::QuitRequested() { return Engine::HasCurrent() && Engine::Current().QuitRequested(); }
 
 }  // namespace engine

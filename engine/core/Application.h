@@ -15,7 +15,13 @@ class Application {
   static bool IsWeb() { return s_Platform == RuntimePlatform::Web; }
   /// Asks the frame loop to stop after the current frame.
   static void Quit();
+  /// Quit that ends the process with `exitCode` (a scene the player asked for that cannot
+  /// be loaded ends the run with 1).
+  static void QuitWithExitCode(int exitCode);
   static bool QuitRequested();
+  /// The exit code asked for by QuitWithExitCode, 0 otherwise.
+  static int ExitCode() { return s_ExitCode; }
+  static void ClearExitCode() { s_ExitCode = 0; }
 
  private:
 #ifdef __EMSCRIPTEN__
@@ -25,6 +31,7 @@ class Application {
 #else
   static inline RuntimePlatform s_Platform = RuntimePlatform::Desktop;
 #endif
+  static inline int s_ExitCode = 0;
 };
 
 }  // namespace engine

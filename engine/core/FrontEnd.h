@@ -22,6 +22,8 @@ struct FrontEndOptions {
   std::optional<std::filesystem::path> screenshot;
   /// Print the mean CPU frame time and draw calls at exit.
   bool stats = false;
+  /// Frames in this scene (the start-up notice) are left out of the stats.
+  std::string statsExcludedScene;
 };
 
 class FrontEnd {

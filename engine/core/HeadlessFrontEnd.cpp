@@ -16,23 +16,17 @@ bool HeadlessFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   return true;
 }
 
-namespace {
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-}  // namespace
-
 bool HeadlessFrontEnd::BeginFrame() {
-  m_FrameStart = Now();
+  m_Stats.Begin();
   return true;
 }
 
-void HeadlessFrontEnd::EndFrame() {
-  m_TotalFrameTime += Now() - m_FrameStart;
-  ++m_Frames;
-}
+void HeadlessFrontEnd::EndFrame() { m_Stats.End(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene)); }
 
 void HeadlessFrontEnd::Shutdown() {
-  if (m_Options.stats && m_Frames > 0)
-    std::printf("stats: frames=%ld mean_cpu_ms=%.4f draw_calls=0 (headless)\n", m_Frames, 1000.0 * m_TotalFrameTime / static_cast<double>(m_Frames));
+  if (m_Options.stats)
+    std::printf("stats: frames=%ld mean_cpu_ms=%.4f mean_wall_ms=%.4f frame_to_frame_ms=%.4f draw_calls=0 (headless; steady frames only)\n",
+                m_Stats.Frames(), m_Stats.MeanCpuMs(), m_Stats.MeanWallMs(), m_Stats.MeanIntervalMs());
   if (!m_Options.screenshot) return;
   if (!Hook() || !Hook()(*m_Engine, *m_Options.screenshot))
     Log::Warning("headless run: no screenshot written (use the window front end with SDL_VIDEODRIVER=offscreen)");

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/FrameStats.h"
 #include "engine/core/FrontEnd.h"
 
 namespace engine {
@@ -24,10 +25,7 @@ class HeadlessFrontEnd final : public FrontEnd {
   }
   Engine* m_Engine = nullptr;
   FrontEndOptions m_Options;
-  // --stats: time from the start of each frame to its end, in seconds.
-  double m_FrameStart = 0.0;
-  double m_TotalFrameTime = 0.0;
-  long m_Frames = 0;
+  FrameStats m_Stats;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/io/Log.h"
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,13 +75,26 @@ std::string_view Log::LevelName(LogLevel level) {
   return "unknown";
 }
 
+std::string Log::Timestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                     utc.tm_sec, static_cast<int>(millis));
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
   const std::string line = fmt::format("[{}] {}\n", LevelName(level), message);
   LogState& state = State();
   std::lock_guard lock(state.Mutex);
   if (!StderrQuiet()) std::fwrite(line.data(), 1, line.size(), stderr);
   if (state.File != nullptr) {
-    std::fwrite(line.data(), 1, line.size(), state.File);
+    // The file keeps runs one after another: each line says when it was written.
+    const std::string stamped = Timestamp() + " " + line;
+    std::fwrite(stamped.data(), 1, stamped.size(), state.File);
     std::fflush(state.File);
   }
   if (state.DispatchDepth == 0) DispatchToSinks(state, level, message);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -15,7 +16,8 @@ enum class LogLevel { Info, Warning, Error };
 using LogSink = std::function<void(LogLevel level, std::string_view message)>;
 
 /// Process-wide log. Every line goes to stderr (unless QM_QUIET_LOG is set), to the log
-/// file once one is open, and to every sink. Safe to call from any thread.
+/// file once one is open (there with a UTC timestamp in front), and to every sink. Safe
+/// to call from any thread.
 class Log {
 public:
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }
@@ -38,6 +40,8 @@ public:
   }
 
   static void Write(LogLevel level, std::string_view message);
+  /// Now in UTC as "2026-01-31T12:00:00.250Z", the form each line of the file starts with.
+  static std::string Timestamp();
 
   /// Appends every following line to the file at path (parent folders are created), each
   /// flushed as it is written so a crash loses nothing. Replaces a file opened before.

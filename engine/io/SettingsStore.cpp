@@ -9,6 +9,8 @@
 #include <fmt/core.h>
 #include <sqlite3.h>
 
+#include "engine/io/Log.h"
+
 namespace engine {
 
 // Durability: WAL journal with synchronous=NORMAL. A commit is in the WAL file (and so
@@ -211,22 +213,97 @@ SettingsStore::~SettingsStore() {
   if (g_Current == this) g_Current = nullptr;
 }
 
+namespace {
+std::function<void(const std::string&)>& WriteFailureHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SettingsStore::SetWriteFailureHandler(std::function<void(const std::string&)> handler) { WriteFailureHandler() = std::move(handler); }
+
+bool SettingsStore::TryWrite(std::string_view key, const Unwritten& value, std::string* error) {
+  try {
+    switch (static_cast<ValueType>(value.type)) {
+      case ValueType::String:
+        m_Database->Write(key, ValueType::String, m_Path, [&](sqlite3_stmt* st) { BindText(st, 3, value.text); });
+        break;
+      case ValueType::Int:
+        m_Database->Write(key, ValueType::Int, m_Path, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value.intValue); });
+        break;
+      case ValueType::Float:
+        m_Database->Write(key, ValueType::Float, m_Path,
+                          [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value.floatValue)); });
+        break;
+    }
+    return true;
+  } catch (const std::runtime_error& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+void SettingsStore::WriteOrKeep(std::string_view key, const Unwritten& value) {
+  std::string error;
+  if (TryWrite(key, value, &error)) {
+    if (auto it = m_Unwritten.find(key); it != m_Unwritten.end()) m_Unwritten.erase(it);
+    return;
+  }
+  m_Unwritten.insert_or_assign(std::string(key), value);
+  if (m_FailureReported) return;
+  m_FailureReported = true;
+  const std::string message = fmt::format("{}; the game keeps the value in memory and tries again", error);
+  Log::Error(message);
+  if (WriteFailureHandler()) WriteFailureHandler()(message);
+}
+
+size_t SettingsStore::UnwrittenCount() const { return m_Unwritten.size(); }
+
+bool SettingsStore::RetryWrites() {
+  for (auto it = m_Unwritten.begin(); it != m_Unwritten.end();) {
+    if (!TryWrite(it->first, it->second, nullptr)) return false;
+    it = m_Unwritten.erase(it);
+  }
+  if (m_FailureReported) {
+    m_FailureReported = false;
+    Log::Info(fmt::format("{}: every kept value is written again", m_Path.string()));
+  }
+  return true;
+}
+
+const SettingsStore::Unwritten* SettingsStore::FindUnwritten(std::string_view key, int type) const {
+  if (m_Unwritten.empty()) return nullptr;
+  auto it = m_Unwritten.find(key);
+  return it != m_Unwritten.end() && it->second.type == type ? &it->second : nullptr;
+}
+
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-  m_Database->Write(key, ValueType::String, m_Path, [&](sqlite3_stmt* st) { BindText(st, 3, value); });
+  Unwritten v;
+  v.type = static_cast<int>(ValueType::String);
+  v.text = std::string(value);
+  WriteOrKeep(key, v);
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-  m_Database->Write(key, ValueType::Int, m_Path, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
+  Unwritten v;
+  v.type = static_cast<int>(ValueType::Int);
+  v.intValue = value;
+  WriteOrKeep(key, v);
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
     throw std::invalid_argument(fmt::format("SettingsStore::SetFloat: value for key '{}' is NaN", key));
   }
-  m_Database->Write(key, ValueType::Float, m_Path, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
+  Unwritten v;
+  v.type = static_cast<int>(ValueType::Float);
+  v.floatValue = value;
+  WriteOrKeep(key, v);
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (auto* kept = FindUnwritten(key, static_cast<int>(ValueType::String))) return kept->text;
+  if (!m_Unwritten.empty() && m_Unwritten.contains(key)) return std::string(defaultValue);
   sqlite3_stmt* statement = m_Database->Select.get();
   ScopedReset reset(statement);
   if (!m_Database->FindValue(key, ValueType::String, SQLITE_TEXT, m_Path)) return std::string(defaultValue);
@@ -236,6 +313,8 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+  if (auto* kept = FindUnwritten(key, static_cast<int>(ValueType::Int))) return kept->intValue;
+  if (!m_Unwritten.empty() && m_Unwritten.contains(key)) return defaultValue;
   sqlite3_stmt* statement = m_Database->Select.get();
   ScopedReset reset(statement);
   if (!m_Database->FindValue(key, ValueType::Int, SQLITE_INTEGER, m_Path)) return defaultValue;
@@ -245,6 +324,8 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
+  if (auto* kept = FindUnwritten(key, static_cast<int>(ValueType::Float))) return kept->floatValue;
+  if (!m_Unwritten.empty() && m_Unwritten.contains(key)) return defaultValue;
   sqlite3_stmt* statement = m_Database->Select.get();
   ScopedReset reset(statement);
   if (!m_Database->FindValue(key, ValueType::Float, SQLITE_FLOAT, m_Path)) return defaultValue;
@@ -252,6 +333,7 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
+  if (!m_Unwritten.empty() && m_Unwritten.contains(key)) return true;
   sqlite3_stmt* statement = m_Database->Exists.get();
   ScopedReset reset(statement);
   BindText(statement, 1, key);
@@ -263,6 +345,7 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
+  if (auto it = m_Unwritten.find(key); it != m_Unwritten.end()) m_Unwritten.erase(it);
   sqlite3_stmt* statement = m_Database->Delete.get();
   ScopedReset reset(statement);
   BindText(statement, 1, key);
@@ -270,6 +353,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 void SettingsStore::DeleteAll() {
+  m_Unwritten.clear();
   sqlite3_stmt* statement = m_Database->DeleteAll.get();
   ScopedReset reset(statement);
   m_Database->StepWrite(statement, m_Path, "cannot delete all keys");

@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +11,11 @@ namespace engine {
 /// The player's preferences: a key-value store in an SQLite database, one row per key
 /// with its type. Every Set is committed before it returns, so a value survives the
 /// process being killed right after. A key written as one type reads the default when
-/// asked for as another. Errors of the database (unreadable, wrong schema, a write that
-/// fails) throw std::runtime_error naming the file; the file is never replaced.
+/// asked for as another. Errors of the database (unreadable, wrong schema) throw
+/// std::runtime_error naming the file; the file is never replaced. A write that fails (a
+/// full disk, a file locked by another program) loses nothing: the value is kept in memory
+/// and read back from there, the failure is reported once (log and failure handler), and
+/// RetryWrites tries again.
 class SettingsStore {
 public:
   /// Opens or creates the database at path (creating its parent folders); ":memory:"
@@ -36,6 +41,14 @@ public:
 
   const std::filesystem::path& Path() const { return m_Path; }
 
+  /// Values whose write failed and that live only in memory for now.
+  size_t UnwrittenCount() const;
+  /// Writes the kept values again; true when every one is in the file.
+  bool RetryWrites();
+  /// Called once when writes start failing (again only after they all succeeded), with a
+  /// message naming the file and the reason; the game shows it on screen.
+  static void SetWriteFailureHandler(std::function<void(const std::string&)> handler);
+
   /// The store the game reads and writes; throws std::logic_error if none is set.
   static SettingsStore& Current();
   /// Not owned; a store that is destroyed while current clears it. nullptr clears.
@@ -45,8 +58,21 @@ public:
 private:
   struct Database;
 
+  struct Unwritten {
+    int type = 0;
+    std::string text;
+    int intValue = 0;
+    float floatValue = 0.0f;
+  };
+  // Runs the write of `value` under `key`; on failure keeps it and reports.
+  void WriteOrKeep(std::string_view key, const Unwritten& value);
+  bool TryWrite(std::string_view key, const Unwritten& value, std::string* error);
+  const Unwritten* FindUnwritten(std::string_view key, int type) const;
+
   std::filesystem::path m_Path;
   std::unique_ptr<Database> m_Database;
+  std::map<std::string, Unwritten, std::less<>> m_Unwritten;
+  bool m_FailureReported = false;
 };
 
 }  // namespace engine

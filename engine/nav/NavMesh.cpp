@@ -130,12 +130,20 @@ bool NavMesh::Impl::Build(const NavGeometry& g, const NavMeshBuildSettings& s, s
   cfg.detailSampleMaxError = cfg.ch * 1.0f;
   rcCalcBounds(g.vertices.data(), nv, cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;  // headroom above the highest floor
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<long long>(cfg.width) * cfg.height > 4000LL * 4000LL) {
-    Log::Error(fmt::format("NavMesh: the level ({} x {} cells at {} m) is too large for one tile; raise cellSize",
-                           cfg.width, cfg.height, cfg.cs));
+  // The grid size in doubles first: Recast's own sum turns a float into an int, which
+  // overflows for geometry far out (a box at x = 1e20) before any size check could run.
+  constexpr double kMaxCellsPerSide = 4000.0;
+  const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+  const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+  const double height = static_cast<double>(cfg.bmax[1]) - cfg.bmin[1];
+  if (!std::isfinite(cellsX) || !std::isfinite(cellsZ) || !std::isfinite(height) || !(cfg.cs > 0) || !(cfg.ch > 0) ||
+      cellsX * cellsZ > kMaxCellsPerSide * kMaxCellsPerSide || height / cfg.ch > 65535.0) {
+    Log::Error(fmt::format("NavMesh: the level ({:.4g} x {:.4g} m, {:.4g} m high, cells of {} m) is too large for one tile; "
+                           "raise cellSize or remove far-away geometry",
+                           static_cast<double>(cfg.bmax[0]) - cfg.bmin[0], static_cast<double>(cfg.bmax[2]) - cfg.bmin[2], height, cfg.cs));
     return false;
   }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   RecastScratch r;
   std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);

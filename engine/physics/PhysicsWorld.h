@@ -31,6 +31,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/ForceMode.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
@@ -51,7 +52,10 @@ class PhysicsWorld final : public EngineModule {
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
   /// True when objects on layers a and b may touch.
-  bool LayersCollide(int a, int b) const;
+  bool LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (m_LayerMasks[a] & (1u << b)) != 0;
+  }
 
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers);
   /// Fills `out` (cleared first) instead of returning a new vector; no allocation once it has room.
@@ -64,6 +68,10 @@ class PhysicsWorld final : public EngineModule {
   uint64_t StepCount() const { return m_StepCount; }
 
   // ---- engine-internal: called by the components
+  // Every call that reads or writes a collider or body first applies what changed since the
+  // last step (components enabled or disabled, shapes, settings), so it works on the body
+  // the next step will simulate: a read gives the state as of the last step or the last
+  // write, and a write is seen by the next read and by the next step.
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void ColliderChanged(Collider& c);
@@ -77,7 +85,8 @@ class PhysicsWorld final : public EngineModule {
   void SetBodyVelocity(Rigidbody& rb, const Vector3& v);
   Vector3 BodyAngularVelocity(const Rigidbody& rb) const;
   void SetBodyAngularVelocity(Rigidbody& rb, const Vector3& w);
-  void AddBodyForce(Rigidbody& rb, const Vector3& f, int mode, bool torque);
+  void AddBodyForce(Rigidbody& rb, const Vector3& force, ForceMode mode);
+  void AddBodyTorque(Rigidbody& rb, const Vector3& torque, ForceMode mode);
   void SetBodySleeping(Rigidbody& rb, bool sleep);
   bool BodySleeping(const Rigidbody& rb) const;
 

@@ -77,7 +77,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& av) {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (m_IsKinematic) return;
   if (PhysicsWorld* w = World(); w && m_State) {
-    w->AddBodyForce(*this, force, static_cast<int>(mode), false);
+    w->AddBodyForce(*this, force, mode);
   } else if (mode == ForceMode::Impulse) {
     m_Velocity += force / m_Mass;
   } else if (mode == ForceMode::VelocityChange) {
@@ -87,7 +87,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (m_IsKinematic) return;
-  if (PhysicsWorld* w = World(); w && m_State) w->AddBodyForce(*this, torque, static_cast<int>(mode), true);
+  if (PhysicsWorld* w = World(); w && m_State) w->AddBodyTorque(*this, torque, mode);
 }
 
 Vector3 Rigidbody::Position() const { return GetTransform().Position(); }

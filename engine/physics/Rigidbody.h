@@ -8,6 +8,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/ForceMode.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -37,13 +38,6 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
 constexpr bool HasAny(RigidbodyConstraints a, RigidbodyConstraints b) { return (static_cast<int>(a) & static_cast<int>(b)) != 0; }
-
-enum class ForceMode {
-  Force,           ///< newtons, spread over the next fixed step (mass-dependent)
-  Acceleration,    ///< m/s^2 over the next fixed step (ignores mass)
-  Impulse,         ///< N*s, applied at once (mass-dependent)
-  VelocityChange,  ///< m/s, applied at once (ignores mass)
-};
 
 class Rigidbody final : public Component {
  public:

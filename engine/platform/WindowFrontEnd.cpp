@@ -72,11 +72,6 @@ bool MapButton(uint8_t b, GamepadButton& out) {
   }
 }
 
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The GL driver (Mesa's llvmpipe in CI) keeps a few allocations until the process ends
 // and is unloaded when SDL shuts video down, which leaves leak reports without symbols.
@@ -150,7 +145,12 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   // keeps the game's thread free for the game (on the software renderer that share is
   // nearly all of a frame's vertex work). Other drivers ignore the variable, and a value
   // the player set, "false" included, is kept.
-  setenv("mesa_glthread", "true", 0);
+  if (!std::getenv("mesa_glthread")) {
+    setenv("mesa_glthread", "true", 1);
+    // Mesa announces every option taken from the environment on stderr unless its debug
+    // output is silenced; a player has no use for that line on every start.
+    setenv("MESA_DEBUG", "silent", 0);
+  }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -227,8 +227,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 
 bool WindowFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
-  m_FrameStart = std::chrono::steady_clock::now();
-  m_FrameStartCpu = ThreadCpuSeconds();
+  m_Stats.Begin();
   Input& input = m_Engine->GetModule<Input>();
   Vector2 scale = m.DrawableScale();
   auto px = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y); };
@@ -334,8 +333,7 @@ bool WindowFrontEnd::BeginFrame() {
 void WindowFrontEnd::EndFrame() {
   Impl& m = *m_Impl;
   if (m_Options.screenshot) m_Engine->GetModule<RenderModule>().Backend().ReadPixels(m_LastFrame, m_LastWidth, m_LastHeight);
-  m_CpuSeconds += ThreadCpuSeconds() - m_FrameStartCpu;
-  m_WallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_FrameStart).count();
+  m_Stats.End(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
   ++m_Frames;
   SDL_GL_SwapWindow(m.window);
 }
@@ -354,9 +352,10 @@ void WindowFrontEnd::Shutdown() {
   if (m_Options.stats) {
     double frames = static_cast<double>(std::max<uint64_t>(1, render.RenderedFrames()));
     std::printf(
-        "stats: %d frames, mean CPU frame time %.3f ms (main thread, frame start to buffer swap; %.3f ms wall clock), "
-        "mean draw calls %.1f per frame\n",
-        m_Frames, MeanFrameMilliseconds(), MeanWallMilliseconds(), static_cast<double>(render.TotalDrawCalls()) / frames);
+        "stats: %ld steady frames, mean CPU frame time %.3f ms (main thread, frame start to buffer swap; %.3f ms wall clock), "
+        "%.3f ms wall from one frame's start to the next, mean draw calls %.1f per frame\n",
+        m_Stats.Frames(), MeanFrameMilliseconds(), MeanWallMilliseconds(), MeanFrameToFrameMilliseconds(),
+        static_cast<double>(render.TotalDrawCalls()) / frames);
     std::fflush(stdout);
   }
   // GL objects and mixer chunks go while their context and device still exist; the

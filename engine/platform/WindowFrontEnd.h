@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/FrontEnd.h"
 
 namespace engine {
@@ -26,11 +27,13 @@ class WindowFrontEnd final : public FrontEnd {
 
   /// Frames presented.
   int FramesPresented() const { return m_Frames; }
-  /// Mean CPU time of the main thread per frame, from BeginFrame up to the buffer swap, ms.
-  double MeanFrameMilliseconds() const { return m_Frames ? m_CpuSeconds * 1000.0 / m_Frames : 0.0; }
+  /// Mean CPU time of the main thread per steady frame, from BeginFrame up to the buffer swap, ms.
+  double MeanFrameMilliseconds() const { return m_Stats.MeanCpuMs(); }
   /// Mean wall-clock time over the same span, ms; above the CPU time when the thread waits
   /// for the GL driver (with a software rasteriser, for its worker threads).
-  double MeanWallMilliseconds() const { return m_Frames ? m_WallSeconds * 1000.0 / m_Frames : 0.0; }
+  double MeanWallMilliseconds() const { return m_Stats.MeanWallMs(); }
+  /// Mean wall-clock time from one frame's start to the next, ms: what a player feels.
+  double MeanFrameToFrameMilliseconds() const { return m_Stats.MeanIntervalMs(); }
 
   struct Impl;
 
@@ -38,10 +41,7 @@ class WindowFrontEnd final : public FrontEnd {
   std::unique_ptr<Impl> m_Impl;
   Engine* m_Engine = nullptr;
   FrontEndOptions m_Options;
-  std::chrono::steady_clock::time_point m_FrameStart;
-  double m_FrameStartCpu = 0.0;
-  double m_CpuSeconds = 0.0;
-  double m_WallSeconds = 0.0;
+  FrameStats m_Stats;
   int m_Frames = 0;
   bool m_Initialised = false;
   std::vector<uint8_t> m_LastFrame;  // RGBA rows, kept only when a screenshot is asked for

@@ -4,6 +4,7 @@
 // precision header below, which is why there are no 330-only built-ins in them.
 #include "engine/render/GLRenderBackend.h"
 
+#include <deque>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -316,6 +317,13 @@ struct GLRenderBackend::Impl {
   size_t overlayVboCapacity = 0, overlayIboCapacity = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint white = 0;
+  // Single-sampled copy of the window for read-backs: a multisampled window is resolved
+  // into it first, so a screenshot shows the antialiased edges the window shows.
+  GLuint readFbo = 0, readColor = 0;
+  int readWidth = 0, readHeight = 0;
+  // One fence per frame handed to the driver; at most kFramesInFlight wait unrendered.
+  static constexpr size_t kFramesInFlight = 2;
+  std::deque<GLsync> fences;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const TextureData*, GpuTexture> textures;
@@ -453,6 +461,10 @@ void GLRenderBackend::Impl::Destroy() {
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
   glDeleteTextures(1, &white);
+  if (readFbo) glDeleteFramebuffers(1, &readFbo);
+  if (readColor) glDeleteRenderbuffers(1, &readColor);
+  for (GLsync f : fences) glDeleteSync(f);
+  fences.clear();
 }
 
 // ---------------------------------------------------------------- resources
@@ -837,7 +849,18 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
   glBindVertexArray(0);
 }
 
-void GLRenderBackend::EndFrame() {}
+void GLRenderBackend::EndFrame() {
+  // Bound the frames in flight whatever vsync says: without a display to pace it (the
+  // offscreen driver) the game would queue frames faster than the driver draws them.
+  Impl& m = *m_Impl;
+  m.fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  while (m.fences.size() > Impl::kFramesInFlight) {
+    GLsync oldest = m.fences.front();
+    m.fences.pop_front();
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);  // at most a second
+    glDeleteSync(oldest);
+  }
+}
 
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
 
@@ -847,9 +870,28 @@ bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& he
   height = m.height;
   size_t row = static_cast<size_t>(width) * 4;
   rgba.resize(row * static_cast<size_t>(height));
+  GLint samples = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples > 1) {
+    if (!m.readFbo || m.readWidth != width || m.readHeight != height) {
+      if (!m.readFbo) glGenFramebuffers(1, &m.readFbo);
+      if (!m.readColor) glGenRenderbuffers(1, &m.readColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, m.readColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, m.readFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.readColor);
+      m.readWidth = width;
+      m.readHeight = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.readFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.readFbo);
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // GL rows run bottom to top; pictures run top to bottom.
   std::vector<uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -38,6 +39,13 @@ bool ParseHex(std::string_view s, Color& out) {
   throw std::invalid_argument(fmt::format("{}: field \"{}\": expected {}, found {}", where, field, expected, got.dump()));
 }
 
+float ReadNumber(const json& j, const std::string& where, const char* field) {
+  if (!j.is_number()) Fail(where, field, "a number", j);
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(where, field, "a finite number of at most 1e6", j);
+  return static_cast<float>(d);
+}
+
 Color ReadColor(const json& j, const std::string& where, const char* field) {
   Color c;
   if (j.is_string() && ParseHex(j.get<std::string>(), c)) return c;
@@ -45,17 +53,13 @@ Color ReadColor(const json& j, const std::string& where, const char* field) {
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) Fail(where, field, "a colour \"#rrggbb\" or 3-4 numbers", j);
-      v[i] = j[i].get<float>();
+      v[i] = ReadNumber(j[i], where, field);
     }
     return {v[0], v[1], v[2], v[3]};
   }
   Fail(where, field, "a colour \"#rrggbb\" or 3-4 numbers", j);
 }
 
-float ReadNumber(const json& j, const std::string& where, const char* field) {
-  if (!j.is_number()) Fail(where, field, "a number", j);
-  return j.get<float>();
-}
 }  // namespace
 
 Material Material::FromJson(const json& j, const std::string& where) {
@@ -72,7 +76,8 @@ Material Material::FromJson(const json& j, const std::string& where) {
       else Fail(where, "mode", "\"lit\", \"unlit\" or \"transparent\"", value);
     } else if (key == "texture") {
       if (!value.is_string()) Fail(where, "texture", "a picture path", value);
-      m.texture = TextureLoader::Load(value.get<std::string>());  // warns itself when missing
+      m.texture = TextureLoader::Load(value.get<std::string>());  // warns itself, naming the picture
+      if (!m.texture) m.texture = TextureLoader::Fallback();
     } else if (key == "gloss") {
       m.gloss = ReadNumber(value, where, "gloss");
     } else if (key == "stripes") {
@@ -85,7 +90,8 @@ Material Material::FromJson(const json& j, const std::string& where) {
         auto& d = value["direction"];
         if (!d.is_array() || d.size() != 3 || !d[0].is_number() || !d[1].is_number() || !d[2].is_number())
           Fail(where, "stripes.direction", "three numbers", d);
-        m.stripeDirection = Vector3(d[0].get<float>(), d[1].get<float>(), d[2].get<float>());
+        m.stripeDirection = Vector3(ReadNumber(d[0], where, "stripes.direction"), ReadNumber(d[1], where, "stripes.direction"),
+                                    ReadNumber(d[2], where, "stripes.direction"));
       }
       if (m.stripeDirection.SqrMagnitude() < 1e-8f) Fail(where, "stripes.direction", "a non-zero direction", value["direction"]);
       m.stripeDirection = m.stripeDirection.Normalized();

@@ -43,7 +43,19 @@ void ParticleSystem::Awake() {
     Log::Warning(fmt::format("object \"{}\" (ParticleSystem): maxParticles {} is out of 1..100000; using 200", Name(), m_MaxParticles));
     m_MaxParticles = 200;
   }
-  if (m_Duration <= 0.0f) m_Duration = 0.01f;
+  // Values a frame cannot simulate: a cycle shorter than 10 ms loops thousands of times a
+  // frame, and a rate past what the pool can ever hold only spins the emitter.
+  auto clampField = [this](const char* field, float& value, float lo, float hi) {
+    if (value >= lo && value <= hi) return;
+    const float fixed = value > hi ? hi : lo;  // NaN and values below fall to lo
+    Log::Warning(fmt::format("object \"{}\" (ParticleSystem): field \"{}\" {} is out of {}..{}; using {}", Name(), field, value, lo, hi, fixed));
+    value = fixed;
+  };
+  clampField("duration", m_Duration, kMinDuration, kMaxDuration);
+  clampField("rate", m_Rate, 0.0f, kMaxRate);
+  for (auto& burst : m_Bursts) {
+    if (burst.count < 0 || burst.count > m_MaxParticles) burst.count = std::clamp(burst.count, 0, m_MaxParticles);
+  }
   std::sort(m_Bursts.begin(), m_Bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
   m_Particles.resize(static_cast<size_t>(m_MaxParticles));
 }
@@ -145,9 +157,13 @@ void ParticleSystem::Simulate(float dt) {
         ++m_NextBurst;
       }
       m_RateCarry += m_Rate * (cycleEnd - m_Time);
-      while (m_RateCarry >= 1.0f) {
-        EmitOne();
-        m_RateCarry -= 1.0f;
+      if (m_RateCarry >= 1.0f) {
+        // Never more than the pool can take, however large the carry has grown.
+        const float whole = std::floor(m_RateCarry);
+        const int room = static_cast<int>(m_Particles.size()) - m_Count;
+        const int n = whole >= static_cast<float>(room) ? room : static_cast<int>(whole);
+        for (int i = 0; i < n; ++i) EmitOne();
+        m_RateCarry -= whole;
       }
       if (end < m_Duration) {
         m_Time = end;
@@ -159,6 +175,8 @@ void ParticleSystem::Simulate(float dt) {
         break;
       }
       end -= m_Duration;  // next cycle
+      // A step many cycles long (a hitch) only needs its last few cycles.
+      if (end > m_Duration * 4.0f) end = m_Duration * 3.0f + std::fmod(end, m_Duration);
       m_Time = 0.0f;
       m_NextBurst = 0;
       if (end <= 0.0f) break;

@@ -71,6 +71,9 @@ class ParticleSystem final : public Renderer {
   float Range(const Vector2& r) { return r.x + (r.y - r.x) * Random01(); }
   void EmitOne();
 
+  static constexpr float kMinDuration = 0.01f;  // seconds per cycle
+  static constexpr float kMaxDuration = 3600.0f;
+  static constexpr float kMaxRate = 100000.0f;  // particles per second
   float m_Duration = 1.0f;
   bool m_Loop = false;
   bool m_PlayOnAwake = true;

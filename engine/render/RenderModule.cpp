@@ -68,7 +68,10 @@ void RenderModule::UpdateVisibility() {
   m_DrawOrder.clear();
   for (Camera* c : m_Cameras)
     if (c && m_DrawOrder.size() < static_cast<size_t>(kMaxCameras)) m_DrawOrder.push_back(c);
-  std::stable_sort(m_DrawOrder.begin(), m_DrawOrder.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+  // By depth, keeping the order of equal depths; an insertion sort in place, since
+  // std::stable_sort takes a heap buffer every call and there are a handful of cameras.
+  for (size_t i = 1; i < m_DrawOrder.size(); ++i)
+    for (size_t j = i; j > 0 && m_DrawOrder[j]->Depth() < m_DrawOrder[j - 1]->Depth(); --j) std::swap(m_DrawOrder[j], m_DrawOrder[j - 1]);
   Frustum frustums[kMaxCameras];
   for (size_t i = 0; i < m_DrawOrder.size(); ++i)
     frustums[i] = Frustum::FromMatrix(m_DrawOrder[i]->ProjectionMatrix() * m_DrawOrder[i]->ViewMatrix());

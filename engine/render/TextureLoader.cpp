@@ -30,7 +30,13 @@ TexturePtr TextureLoader::LoadFile(const std::filesystem::path& file) {
   int w = 0, h = 0, n = 0;
   stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   if (!pixels) {
-    Log::Warning(fmt::format("picture {} cannot be read: {}", file.string(), stbi_failure_reason()));
+    const char* reason = stbi_failure_reason();  // stb may give none
+    Log::Warning(fmt::format("picture {} cannot be read: {}", file.string(), reason && *reason ? reason : "the decoder gave no reason"));
+    return nullptr;
+  }
+  if (w <= 0 || h <= 0) {
+    stbi_image_free(pixels);
+    Log::Warning(fmt::format("picture {} cannot be read: it has no pixels", file.string()));
     return nullptr;
   }
   auto tex = std::make_shared<TextureData>();
@@ -69,6 +75,25 @@ bool TextureLoader::WritePng(const std::filesystem::path& file, int width, int h
     return false;
   }
   return true;
+}
+
+TexturePtr TextureLoader::Fallback() {
+  static const TexturePtr fallback = [] {
+    auto tex = std::make_shared<TextureData>();
+    tex->Resize(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const uint8_t v = ((x / 4 + y / 4) & 1) ? 255 : 205;
+        uint8_t* p = tex->Pixel(x, y);
+        p[0] = p[1] = p[2] = v;
+        p[3] = 255;
+      }
+    tex->linearFilter = false;
+    tex->repeat = true;
+    tex->name = "(fallback picture)";
+    return tex;
+  }();
+  return fallback;
 }
 
 void TextureLoader::ClearCache() {

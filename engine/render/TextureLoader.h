@@ -19,6 +19,9 @@ class TextureLoader {
   static TexturePtr LoadFile(const std::filesystem::path& file);
   /// Writes RGBA8 rows (top to bottom) as a PNG; false with a warning naming the file.
   static bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba);
+  /// A small grey checker that stands in for a picture that could not be loaded, so a
+  /// material keeps its colour and shows that its picture is missing.
+  static TexturePtr Fallback();
   /// Drops cached pictures (tests, hot reload).
   static void ClearCache();
 };

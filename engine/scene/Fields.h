@@ -6,6 +6,7 @@
 // std::vector of any of these.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,6 +54,17 @@ class FieldVisitor {
   virtual void VisitRef(const char* name, RefBase& ref) = 0;
   virtual void VisitList(const char* name, ListAccess& list) = 0;
   virtual void VisitStruct(const char* name, StructAccess& s) = 0;
+  /// A whole number kept in a narrower type; readers refuse values outside [lo, hi].
+  virtual void VisitInteger(const char* name, int64_t& v, int64_t lo, int64_t hi) {
+    (void)lo;
+    (void)hi;
+    Visit(name, v);
+  }
+  /// A number kept as a float or double; readers refuse values whose magnitude passes `limit`.
+  virtual void VisitReal(const char* name, double& v, double limit) {
+    (void)limit;
+    Visit(name, v);
+  }
 
   /// The one entry point components use: `v("speed", m_Speed);`
   template <class T>
@@ -111,16 +123,20 @@ void FieldVisitor::operator()(const char* name, T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     Visit(name, value);
   } else if constexpr (std::is_enum_v<T>) {
+    using U = std::underlying_type_t<T>;
     int64_t i = static_cast<int64_t>(value);
-    Visit(name, i);
+    VisitInteger(name, i, static_cast<int64_t>(std::numeric_limits<U>::min()), static_cast<int64_t>(std::numeric_limits<U>::max()));
     value = static_cast<T>(i);
   } else if constexpr (std::is_integral_v<T>) {
     int64_t i = static_cast<int64_t>(value);
-    Visit(name, i);
+    if constexpr (std::is_same_v<T, int64_t> || (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)))
+      VisitInteger(name, i, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    else
+      VisitInteger(name, i, static_cast<int64_t>(std::numeric_limits<T>::min()), static_cast<int64_t>(std::numeric_limits<T>::max()));
     value = static_cast<T>(i);
   } else if constexpr (std::is_floating_point_v<T>) {
     double d = static_cast<double>(value);
-    Visit(name, d);
+    VisitReal(name, d, static_cast<double>(std::numeric_limits<T>::max()));
     value = static_cast<T>(d);
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> ||
                        std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> ||

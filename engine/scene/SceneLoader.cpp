@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -48,7 +52,7 @@ class JsonReader final : public FieldVisitor {
     if (auto* j = Get(name)) {
       if (j->is_number_integer())
         v = j->get<int64_t>();
-      else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int64_t>(j->get<double>())))
+      else if (j->is_number_float() && std::fabs(j->get<double>()) < 9.2e18 && j->get<double>() == std::trunc(j->get<double>()))
         v = static_cast<int64_t>(j->get<double>());
       else if (j->is_boolean())
         v = j->get<bool>() ? 1 : 0;
@@ -56,11 +60,24 @@ class JsonReader final : public FieldVisitor {
         Fail(name, "a whole number", *j);
     }
   }
-  void Visit(const char* name, double& v) override {
+  void Visit(const char* name, double& v) override { VisitReal(name, v, std::numeric_limits<double>::max()); }
+  void VisitReal(const char* name, double& v, double limit) override {
     if (auto* j = Get(name)) {
       if (!j->is_number()) Fail(name, "a number", *j);
-      v = j->get<double>();
+      const double d = j->get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > limit) Fail(name, "a finite number in range", *j);
+      v = d;
     }
+  }
+  void VisitInteger(const char* name, int64_t& v, int64_t lo, int64_t hi) override {
+    const auto* j = Get(name);
+    if (!j) return;
+    if (j->is_number_unsigned() && j->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      Fail(name, fmt::format("a whole number from {} to {}", lo, hi).c_str(), *j);
+    int64_t got = v;
+    Visit(name, got);
+    if (got < lo || got > hi) Fail(name, fmt::format("a whole number from {} to {}", lo, hi).c_str(), *j);
+    v = got;
   }
   void Visit(const char* name, std::string& v) override {
     if (auto* j = Get(name)) {
@@ -77,7 +94,7 @@ class JsonReader final : public FieldVisitor {
   void Visit(const char* name, Vector3& v) override {
     if (auto* j = Get(name)) {
       if (j->is_number()) {
-        float s = j->get<float>();
+        float s = Number(name, *j, *j);
         v = {s, s, s};
         return;
       }
@@ -150,20 +167,23 @@ class JsonReader final : public FieldVisitor {
     return it == m_Node.end() ? nullptr : &*it;
   }
   [[noreturn]] void Fail(const char* name, const char* expected, const json& got) const {
-    std::string shown = got.dump();
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    throw SceneFileError(fmt::format("{}: field \"{}\": expected {}, found {}", m_Where, *name ? name : "(element)", expected, shown));
+    throw SceneFileError(fmt::format("{}: field \"{}\": expected {}, found {}", m_Where, *name ? name : "(element)", expected, JsonShown(got)));
+  }
+  // One number of a vector, colour or rectangle: finite and within a float's range.
+  float Number(const char* name, const json& e, const json& whole) const {
+    if (!e.is_number()) Fail(name, "numbers", whole);
+    const double d = e.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(name, "finite numbers", whole);
+    return static_cast<float>(d);
   }
   std::vector<float> Numbers(const char* name, const json& j, size_t minN, size_t maxN) const {
     std::vector<float> out;
     if (j.is_object()) {
       for (const char* k : {"x", "y", "z", "w"})
-        if (j.contains(k) && j[k].is_number()) out.push_back(j[k].get<float>());
+        if (j.contains(k)) out.push_back(Number(name, j[k], j));
     } else if (j.is_array()) {
-      for (auto& e : j) {
-        if (!e.is_number()) Fail(name, "numbers", j);
-        out.push_back(e.get<float>());
-      }
+      if (j.size() > maxN) Fail(name, fmt::format("at most {} numbers", maxN).c_str(), j);
+      for (auto& e : j) out.push_back(Number(name, e, j));
     }
     if (out.size() < minN || out.size() > maxN)
       Fail(name, minN == maxN ? fmt::format("a list of {} numbers", minN).c_str() : fmt::format("a list of {} to {} numbers", minN, maxN).c_str(), j);
@@ -216,11 +236,12 @@ class JsonWriter final : public FieldVisitor {
   const RefWriter* m_Refs;
 };
 
-int LineOfOffset(const std::string& text, size_t offset) {
-  int line = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
+// The optional "name" of a node, checked before anything uses it.
+std::string NodeName(const json& node, const std::string& fallback, const std::string& where) {
+  auto it = node.find("name");
+  if (it == node.end()) return fallback;
+  if (!it->is_string()) throw SceneFileError(fmt::format("{}: field \"name\": expected a string, found {}", where, JsonShown(*it)));
+  return it->get<std::string>();
 }
 
 }  // namespace
@@ -245,7 +266,7 @@ std::shared_ptr<const TemplateData> LoadTemplate(const std::string& path) {
   auto data = std::make_shared<TemplateData>();
   data->file = file->string();
   data->content = SceneLoader::ParseFile(*file, path + ".json");
-  if (!data->content.is_object()) throw SceneFileError(fmt::format("{}: a template must be one object", data->file));
+  if (!data->content.is_object()) throw SceneFileError(fmt::format("{}.json: a template must be one object", path));
   cache[path] = data;
   return data;
 }
@@ -266,12 +287,22 @@ class SceneBuilder {
     std::string where;
   };
 
+  /// Objects nested deeper than this (templates included) are refused: every walk over a
+  /// hierarchy recurses, and no level needs more than a few dozen.
+  static constexpr int kMaxObjectDepth = 128;
+
+  /// The template being instantiated at the top (InstantiateTemplate), for the chain.
+  void EnterTemplate(const std::string& path) { m_TemplateChain.push_back(path); }
+
   GameObject* BuildNode(const json& node, GameObject* parent, Scene* scene, const std::shared_ptr<Context>& ctx,
                         const std::string& where, bool isContextRoot) {
     if (!node.is_object()) throw SceneFileError(fmt::format("{}: an object node must be a JSON object", where));
+    DepthGuard guard(m_Depth);
+    if (m_Depth > kMaxObjectDepth)
+      throw SceneFileError(fmt::format("{}: objects are nested deeper than {} levels", where, kMaxObjectDepth));
     if (node.contains("template")) return BuildTemplateInstance(node, parent, scene, ctx, where);
 
-    std::string name = node.value("name", std::string("GameObject"));
+    std::string name = NodeName(node, "GameObject", where);
     std::string here = where + "/" + name;
     GameObject* go = &SceneTree::CreateForBuild(name, parent, scene);
     m_Created.push_back(go);
@@ -336,25 +367,25 @@ class SceneBuilder {
 
  private:
   void ApplyObjectFields(GameObject& go, const json& node, const std::string& here, const std::shared_ptr<Context>& ctx) {
-    if (auto it = node.find("name"); it != node.end()) {
-      if (!it->is_string()) throw SceneFileError(fmt::format("{}: \"name\" must be a string", here));
-      go.SetName(it->get<std::string>());
-    }
+    if (node.contains("name")) go.SetName(NodeName(node, go.Name(), here));
     if (auto it = node.find("tag"); it != node.end()) {
-      if (!it->is_string()) throw SceneFileError(fmt::format("{}: \"tag\" must be a string", here));
+      if (!it->is_string()) throw SceneFileError(fmt::format("{}: field \"tag\": expected a string, found {}", here, JsonShown(*it)));
       go.SetTag(it->get<std::string>());
     }
     if (auto it = node.find("layer"); it != node.end()) {
-      int layer = -1;
+      int64_t layer = -1;
       if (it->is_string())
         layer = Layers::NameToLayer(it->get<std::string>());
+      else if (it->is_number_unsigned())
+        layer = it->get<uint64_t>() > 31 ? -1 : static_cast<int64_t>(it->get<uint64_t>());
       else if (it->is_number_integer())
-        layer = it->get<int>();
-      if (layer < 0 || layer > 31) throw SceneFileError(fmt::format("{}: unknown layer {}", here, it->dump()));
-      go.SetLayer(layer);
+        layer = it->get<int64_t>();
+      if (layer < 0 || layer > 31)
+        throw SceneFileError(fmt::format("{}: field \"layer\": expected a layer name or a number from 0 to 31, found {}", here, JsonShown(*it)));
+      go.SetLayer(static_cast<int>(layer));
     }
     if (auto it = node.find("active"); it != node.end()) {
-      if (!it->is_boolean()) throw SceneFileError(fmt::format("{}: \"active\" must be true or false", here));
+      if (!it->is_boolean()) throw SceneFileError(fmt::format("{}: field \"active\": expected true or false, found {}", here, JsonShown(*it)));
       go.SetActive(it->get<bool>());
     }
     if (auto it = node.find("transform"); it != node.end()) {
@@ -377,12 +408,19 @@ class SceneBuilder {
                                     const std::string& where) {
     if (!node["template"].is_string()) throw SceneFileError(fmt::format("{}: \"template\" must be a resource path", where));
     std::string path = node["template"].get<std::string>();
+    if (std::find(m_TemplateChain.begin(), m_TemplateChain.end(), path) != m_TemplateChain.end()) {
+      std::string chain;
+      for (auto& t : m_TemplateChain) chain += t + " -> ";
+      throw SceneFileError(fmt::format("{}: template \"{}\" contains itself ({}{})", where, path, chain, path));
+    }
     auto data = LoadTemplate(path);
     auto inner = std::make_shared<Context>();
     inner->file = data->file;
-    GameObject* go = BuildNode(data->content, parent, scene, inner, data->file, true);
+    m_TemplateChain.push_back(path);
+    GameObject* go = BuildNode(data->content, parent, scene, inner, path + ".json", true);
+    m_TemplateChain.pop_back();
     if (!outer->root && !parent) outer->sceneRoots.push_back(go);
-    std::string here = where + "/" + node.value("name", go->Name());
+    std::string here = where + "/" + NodeName(node, go->Name(), where);
     ApplyObjectFields(*go, node, here, outer);
     if (auto it = node.find("set"); it != node.end()) {
       if (!it->is_object()) throw SceneFileError(fmt::format("{}: \"set\" must map child paths to components", here));
@@ -430,8 +468,16 @@ class SceneBuilder {
     return nullptr;
   }
 
+  struct DepthGuard {
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    int& depth;
+  };
+
   std::vector<PendingRef> m_Refs;
   std::vector<GameObject*> m_Created;
+  std::vector<std::string> m_TemplateChain;
+  int m_Depth = 0;
   std::vector<GameObject*> m_Tops;  // built straight under the build's parent
   GameObject* m_BuildParent = nullptr;
   bool m_Done = false;
@@ -451,19 +497,27 @@ void CollectPreorder(const GameObject& go, std::vector<const GameObject*>& out) 
 
 // ---------------------------------------------------------------- public
 json SceneLoader::ParseFile(const std::filesystem::path& file, const std::string& displayName) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneFileError(fmt::format("{}: cannot be read", displayName));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
   try {
-    return json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw SceneFileError(fmt::format("{}: line {}: malformed JSON ({})", displayName, LineOfOffset(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
+    return ReadJsonFile(file, displayName);
+  } catch (const JsonFileError& e) {
+    throw SceneFileError(e.what());
   }
 }
 
+std::vector<std::string> SceneLoader::SceneNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(Resources::Root() / "Scenes", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) names.push_back(it->path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 json SceneLoader::LoadSceneJson(const std::string& name, std::string* fileOut) {
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    throw SceneFileError(fmt::format("\"{}\" is not a scene name (a file name under Scenes/, without folders)", name));
   std::string path = "Scenes/" + name;
   auto file = Resources::Resolve(path, {".json"});
   if (!file) throw SceneFileError(fmt::format("scene \"{}\" not found (looked for {}.json under the resource root)", name, path));
@@ -488,10 +542,11 @@ void SceneLoader::BuildScene(Scene& scene, const json& content, const std::strin
 GameObject* SceneLoader::InstantiateTemplate(const std::string& path, Transform* parent) {
   auto data = LoadTemplate(path);
   SceneBuilder b(parent ? &parent->GetGameObject() : nullptr);
+  b.EnterTemplate(path);
   auto ctx = std::make_shared<Context>();
   ctx->file = data->file;
   Scene* scene = parent ? nullptr : &Engine::Current().Scenes().ActiveScene();
-  GameObject* go = b.BuildNode(data->content, parent ? &parent->GetGameObject() : nullptr, scene, ctx, path, true);
+  GameObject* go = b.BuildNode(data->content, parent ? &parent->GetGameObject() : nullptr, scene, ctx, path + ".json", true);
   b.Finish({go});
   return go;
 }

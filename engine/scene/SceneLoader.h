@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Instantiate.h"
 #include "nlohmann/json_fwd.hpp"
@@ -34,6 +35,9 @@ class SceneLoader {
   static nlohmann::json ParseFile(const std::filesystem::path& file, const std::string& displayName);
   /// The JSON of "Scenes/<name>" and the file it came from; throws SceneFileError.
   static nlohmann::json LoadSceneJson(const std::string& name, std::string* fileOut = nullptr);
+  /// Names of the scene files under "Scenes/" of the resource root, sorted; what
+  /// LoadSceneJson can find.
+  static std::vector<std::string> SceneNames();
   /// Creates the scene's objects (inactive) and then wakes them.
   static void BuildScene(Scene& scene, const nlohmann::json& content, const std::string& file);
 

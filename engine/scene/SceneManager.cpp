@@ -48,7 +48,17 @@ const std::string& SceneManager::ActiveSceneName() { return ActiveScene().Name()
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto p = std::make_unique<Pending>();
-  p->content = SceneLoader::LoadSceneJson(name, &p->file);  // throws on a missing or broken file
+  try {
+    p->content = SceneLoader::LoadSceneJson(name, &p->file);  // throws on a missing or broken file
+  } catch (const SceneFileError& e) {
+    if (!m_OnLoadFailure) throw;
+    auto failed = std::make_shared<AsyncOperation>();
+    failed->m_SceneName = name;
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: {}", name, e.what()));
+    auto handler = m_OnLoadFailure;
+    handler(name, e.what());
+    return failed;
+  }
   p->op = std::make_shared<AsyncOperation>();
   p->op->m_SceneName = name;
   auto op = p->op;
@@ -108,7 +118,20 @@ void SceneManager::Complete(Pending& p) {
   Scene& ref = *scene;
   m_Scenes.push_back(std::move(scene));
   m_Active = &ref;
-  SceneLoader::BuildScene(ref, p.content, p.file);
+  try {
+    SceneLoader::BuildScene(ref, p.content, p.file);
+  } catch (const SceneFileError& e) {
+    if (!m_OnLoadFailure) throw;
+    // Nothing half built stays behind: its objects never woke as a scene.
+    UnloadScene(ref);
+    m_Scenes.pop_back();
+    m_Active = nullptr;
+    m_Engine.FlushDestroys();
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: {}", p.op->m_SceneName, e.what()));
+    auto handler = m_OnLoadFailure;
+    handler(p.op->m_SceneName, e.what());
+    return;
+  }
   Log::Info(fmt::format("Scene loaded: {}", ref.Name()));
   p.op->m_Progress = 1.0f;
   p.op->m_Done = true;

@@ -44,8 +44,15 @@ class SceneManager {
   /// Every loaded scene, the persistent one first.
   const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return m_Scenes; }
 
-  /// Starts loading "Scenes/<name>". Throws SceneFileError when the file is missing or malformed.
+  /// Starts loading "Scenes/<name>". Throws SceneFileError when the file is missing or
+  /// malformed, unless a load-failure handler is set.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  /// Receives every scene that cannot be loaded (missing, malformed, or an object in it
+  /// that cannot be built) with the message naming file and fault, instead of the error
+  /// propagating. The failed load never completes; a scene half built is unloaded, so the
+  /// handler decides what runs next (another scene, or the end of the run).
+  using LoadFailureHandler = std::function<void(const std::string& scene, const std::string& message)>;
+  void SetLoadFailureHandler(LoadFailureHandler handler) { m_OnLoadFailure = std::move(handler); }
   bool IsLoading() const { return !m_Pending.empty(); }
   /// Moves a root object (or the root of `go`) into the persistent scene.
   void DontDestroyOnLoad(GameObject& go);
@@ -68,6 +75,7 @@ class SceneManager {
   std::vector<std::unique_ptr<Pending>> m_Pending;
   std::vector<std::pair<int, std::function<void(Scene&)>>> m_Listeners;
   int m_NextListener = 1;
+  LoadFailureHandler m_OnLoadFailure;
 };
 
 }  // namespace engine

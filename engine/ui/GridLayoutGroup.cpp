@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -22,17 +23,25 @@ void GridLayoutGroup::Reflect(FieldVisitor& v) {
 }
 
 void GridLayoutGroup::GridShape(int count, float width, int& cols, int& rows) const {
-  const int fixed = std::max(m_ConstraintCount, 1);
+  // In 64 bits and doubles: a constraint near INT_MAX or a cell a hair wide must give a
+  // (silly but) defined shape, not an overflow.
+  constexpr int64_t kMaxCells = 1 << 20;
+  const int64_t n = std::max(count, 0);
+  const int64_t fixed = std::clamp<int64_t>(m_ConstraintCount, 1, kMaxCells);
+  int64_t c = 1, r = 1;
   if (m_Constraint == GridConstraint::FixedColumnCount) {
-    cols = fixed;
+    c = fixed;
   } else if (m_Constraint == GridConstraint::FixedRowCount) {
-    cols = std::max((count + fixed - 1) / fixed, 1);
+    c = std::max<int64_t>((n + fixed - 1) / fixed, 1);
   } else {
-    float step = m_CellSize.x + m_Spacing.x;
-    cols = step > 0 ? std::max(static_cast<int>(std::floor((width + m_Spacing.x + 1e-3f) / step)), 1) : 1;
+    const double step = static_cast<double>(m_CellSize.x) + m_Spacing.x;
+    const double fit = step > 0 ? std::floor((static_cast<double>(width) + m_Spacing.x + 1e-3) / step) : 1.0;
+    c = std::isfinite(fit) ? static_cast<int64_t>(std::clamp(fit, 1.0, static_cast<double>(kMaxCells))) : 1;
   }
-  rows = std::max((count + cols - 1) / cols, 1);
-  if (m_Constraint == GridConstraint::FixedRowCount) rows = fixed;
+  r = std::max<int64_t>((n + c - 1) / c, 1);
+  if (m_Constraint == GridConstraint::FixedRowCount) r = fixed;
+  cols = static_cast<int>(c);
+  rows = static_cast<int>(r);
 }
 
 float GridLayoutGroup::PreferredSize(int axis) {

@@ -15,6 +15,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/UIRenderContext.h"
 
 namespace engine {
@@ -384,6 +385,15 @@ void UIModule::BuildDrawList(DrawList2D& list) {
   }
 }
 
-void UIModule::OnRender() { BuildDrawList(Overlay2D::Current()); }
+void UIModule::OnRender() {
+  // The null back end (headless runs) never draws the overlay: building its geometry
+  // every frame would only cost time. Layout and input still run as usual.
+  if (Engine::HasCurrent())
+    if (auto* render = Engine::Current().FindModule<RenderModule>(); !render || !render->Backend().Draws()) {
+      Overlay2D::Current().Clear();
+      return;
+    }
+  BuildDrawList(Overlay2D::Current());
+}
 
 }  // namespace engine

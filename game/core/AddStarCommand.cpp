@@ -3,6 +3,7 @@
 #include "engine/io/Log.h"
 #include "game/core/GameProj.h"
 #include "game/core/PlayerModel.h"
+#include "game/core/TaskProgressCommand.h"
 #include "game/services/Constant.h"
 
 namespace Quillmarch {
@@ -17,9 +18,11 @@ void AddStarCommand::Execute() {
   // The command object is gone when the reward arrives: the callback holds only the
   // amount and looks the model up in the run's one container.
   const int stars = m_StarCount;
-  bridge->openVideo([stars] {
-    auto& player = GameProj::Interface().GetModel<PlayerModel>();
-    player.starCount.SetValue(player.starCount.Value() + stars);
+  bridge->openVideo([stars, claim = m_Claim] {
+    auto& proj = GameProj::Interface();
+    proj.SendCommand(TaskProgressCommand("LookAds"));
+    if (claim && !claim()) return;
+    proj.GetModel<PlayerModel>().AddStars(stars);
   });
 }
 

@@ -33,6 +33,15 @@ class PlayerInfiniteJumpCommand final : public engine::ICommand {
   void Execute() override;
 };
 
+/// Carries a move vector and does nothing with it: the sticks write InputSystem's axes directly.
+class PlayerMoveCommand final : public engine::ICommand {
+ public:
+  PlayerMoveCommand(float horizontal = 0.0f, float vertical = 0.0f) : m_Horizontal(horizontal), m_Vertical(vertical) {}
+  void Execute() override {}
+  float m_Horizontal;
+  float m_Vertical;
+};
+
 }  // namespace Quillmarch::UI
 
 namespace Quillmarch::Character {

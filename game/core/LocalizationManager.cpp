@@ -32,30 +32,54 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return parts;
 }
 
+std::string LineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 LocalizationManager& LocalizationManager::GetInstance() {
   auto& slot = Slot();
   if (!slot) {
     slot.reset(new LocalizationManager());
+    // Without a settings store (tools, engine tests) the labels are Chinese and nothing is stored.
+    if (!engine::SettingsStore::HasCurrent()) return *slot;
     auto& store = engine::SettingsStore::Current();
     if (!store.HasKey("lang")) {
       // Without a bridge in the scene the channel is unknown: treat it as a home channel.
       const std::string channel = Constant::instance ? Constant::instance->getChannel() : "";
       store.SetString("lang", channel == "overseas" ? english : chinese);
     }
-    slot->setLang(store.GetString("lang", chinese));
+    slot->language = store.GetString("lang", chinese);
   }
   return *slot;
 }
 
+bool LocalizationManager::PlayerHasChosen() {
+  return engine::SettingsStore::HasCurrent() && engine::SettingsStore::Current().GetInt(kChosenKey, 0) == 1;
+}
+
 void LocalizationManager::Reset() { Slot().reset(); }
+
+LocalizationManager* LocalizationManager::Existing() { return Slot().get(); }
 
 LocalizationManager::LocalizationManager() { LoadTable(); }
 
 void LocalizationManager::setLang(const std::string& lan) {
   language = lan;
+  if (!engine::SettingsStore::HasCurrent()) return;
   engine::SettingsStore::Current().SetString("lang", lan);
+  engine::SettingsStore::Current().SetInt(kChosenKey, 1);
 }
 
 std::optional<std::string> LocalizationManager::GetValue(const std::string& key) const {
@@ -93,7 +117,8 @@ void LocalizationManager::LoadTable() {
                            "\" is repeated; the first entry is kept");
       continue;
     }
-    dic1[fields[0]] = fields[1];
-    dic2[fields[0]] = fields[2];
+    // A text of several lines writes its breaks as "\n" (a table line is one line).
+    dic1[fields[0]] = LineBreaks(fields[1]);
+    dic2[fields[0]] = LineBreaks(fields[2]);
   }
 }

@@ -23,8 +23,15 @@ class LocalizationManager {
   std::map<std::string, std::string> dic1;  // key -> Chinese
   std::map<std::string, std::string> dic2;  // key -> English
 
-  /// Makes `lan` the language and stores it under "lang".
+  /// The player's choice (the language button, the settings screen): makes `lan` the
+  /// language, stores it under "lang" and marks it chosen ("langChosen"), so that the
+  /// channel no longer picks the language at start.
   void setLang(const std::string& lan);
+  /// Set once the player has chosen a language; until then the channel picks it.
+  static constexpr const char* kChosenKey = "langChosen";
+  static bool PlayerHasChosen();
+  /// The instance if it was made already, else null (never makes one).
+  static LocalizationManager* Existing();
   /// The text of `key` in the current language ("zh": Chinese, anything else: English),
   /// or none when the table has no such key.
   std::optional<std::string> GetValue(const std::string& key) const;

@@ -28,11 +28,18 @@ class PlayerModel final : public engine::IModel {
   void Init() override;
   /// Appends `uuid` (duplicates too: callers check ownership first) and stores the list.
   void AddModel(const std::string& uuid);
+  /// Adds (or, negative, takes) stars, saturating at 0 and INT_MAX instead of overflowing
+  /// a stored count that is already near the top.
+  void AddStars(int delta);
   /// True when the owned list holds `uuid`.
   bool Owns(const std::string& uuid) const;
 
   /// The stored text of a list: a compact JSON array of strings.
   static std::string Encode(const std::vector<std::string>& list);
+  /// Where a stored list that did not decode is kept, for the player or support to recover.
+  static constexpr const char* kUndecodedKey = "playerModelsUndecoded";
+  /// The skin ids (quoted digits) readable from a damaged stored list, in order, once each.
+  static std::vector<std::string> SalvageIds(const std::string& text);
 };
 
 }  // namespace Quillmarch

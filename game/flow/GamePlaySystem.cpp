@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/CsvCatalogue.h"
 #include "game/core/LogKit.h"
+#include "game/core/TaskProgressCommand.h"
 #include "game/flow/SceneController.h"
 #include "game/services/Constant.h"
 
@@ -49,6 +50,7 @@ void GamePlaySystem::LoadNextGame() {
   ++m_GameIndex;
   const std::string& scene = m_GameQueue[static_cast<size_t>(m_GameIndex)].game->sceneName;
   LogKit::LogInfo("Game Play System : Load [ " + scene + " ] Game", 0);
+  SendCommand(TaskProgressCommand("PlayGame"));
   SceneController::Instance().Load(scene, kGameLoadWait);
 }
 
@@ -87,10 +89,18 @@ void GamePlaySystem::FinishGame(const GamePlayItemPtr& gamePlay, int order) {
   auto& entry = m_GameQueue[static_cast<size_t>(index)];
   entry.isWin = true;
   entry.order = order;
-  if (index + 1 == static_cast<int>(m_GameQueue.size()))
+  ReportQualified(*entry.game, order);
+  if (index + 1 == static_cast<int>(m_GameQueue.size())) {
+    if (IsWin()) SendCommand(TaskProgressCommand("Win"));
     SceneController::Instance().Load("Summary", 0.0f);
+  }
   else
     LoadNextGame();
+}
+
+void GamePlaySystem::ReportQualified(const GamePlayItem& game, int order) {
+  if (game.gameName == "Last" || game.gameName == "Last_WebGL") SendCommand(TaskProgressCommand("LastJump_Win"));
+  if (order == 0) SendCommand(TaskProgressCommand("FirstPlace"));
 }
 
 void GamePlaySystem::FailGame(const GamePlayItemPtr& gamePlayItem) {

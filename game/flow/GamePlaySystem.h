@@ -72,6 +72,8 @@ class GamePlaySystem final : public engine::ISystem {
 
  private:
   void LoadNextGame();
+  /// Tells the daily tasks about a qualification: the last-jumper game, a first place.
+  void ReportQualified(const GamePlayItem& game, int order);
 
   std::vector<GamePlayItemPtr> m_GamePlayItems;
   std::vector<GameItem> m_GameQueue;

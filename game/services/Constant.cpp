@@ -45,8 +45,16 @@ void Constant::Awake() {
   if (s.nPlan) nPlan = *s.nPlan;
   if (s.sChannel) sChannel = *s.sChannel;
   if (s.nAge) nAge = *s.nAge;
-  if (!instance) instance = this;
+  if (!instance) {
+    instance = this;
+    if (rewardEvent.empty()) rewardEvent = std::move(s_Handover);
+    s_Handover.clear();
+  }
   engine::Log::Info("Constant Start");
+}
+
+void Constant::OnDestroy() {
+  if (instance.Get() == this && !rewardEvent.empty()) s_Handover = std::move(rewardEvent);
 }
 
 bool Constant::OnDevice() const {

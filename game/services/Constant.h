@@ -46,11 +46,20 @@ class Constant final : public engine::Component {
   void RaiseReward();
 
   void Awake() override;
+  void OnDestroy() override;
   void Reflect(engine::FieldVisitor& v) override;
 
-  static void Reset() { instance = nullptr; }
+  static void Reset() {
+    instance = nullptr;
+    s_Handover.clear();
+  }
 
  private:
   /// On Android and not in test mode: the SDK is really called.
   bool OnDevice() const;
+
+  // The pending video of a bridge that went with its scene: the next scene's bridge pays
+  // it, so a payout asked for just before a scene change (the results screen's home and
+  // double-reward buttons) still arrives when the video ends.
+  static inline std::vector<std::function<void()>> s_Handover;
 };

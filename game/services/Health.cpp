@@ -1,11 +1,15 @@
 #include "game/services/Health.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/services/Constant.h"
+#include "game/ui/ScreenMessage.h"
 
 QM_REGISTER_COMPONENT(Health);
 
@@ -29,6 +33,24 @@ void Health::Initialize() {
   if (scenes.ActiveSceneName() != "health") scenes.LoadSceneAsync("health");
 }
 
+void Health::InstallLoadFailureRule() {
+  auto& scenes = engine::Engine::Current().Scenes();
+  // Set once a scene after the notice has loaded: from then on a failing scene is a
+  // level the match moved on to, not the one the player started the game with.
+  auto pastStart = std::make_shared<bool>(false);
+  scenes.AddSceneLoadedListener([pastStart](engine::Scene& s) {
+    if (s.Name() != "health") *pastStart = true;
+  });
+  scenes.SetLoadFailureHandler([pastStart](const std::string& scene, const std::string&) {
+    if (scene == "health" || scene == kMainMenu || !*pastStart) {
+      engine::Application::QuitWithExitCode(1);
+      return;
+    }
+    Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("level_failed"));
+    engine::Engine::Current().Scenes().LoadSceneAsync(kMainMenu);
+  });
+}
+
 void Health::DownHealth() {
   engine::Engine::Current().Scenes().LoadSceneAsync(nextSceneOverride.empty() ? NextScene : nextSceneOverride);
 }
@@ -43,8 +65,13 @@ void Health::Start() {
     Invoke([this] { DownHealth(); }, 3.0f);
   }
   // The scene change above completes at the end of the frame, so the next scene already
-  // sees the stored language. It is reset at every start, whatever the player chose.
-  std::string lang = channel == "overseas" ? "en" : "zh";
-  if (!langOverride.empty()) lang = langOverride;
-  engine::SettingsStore::Current().SetString("lang", lang);
+  // sees the stored language. The channel picks it only while the player has not chosen
+  // one; --lang sets it for this run.
+  auto& store = engine::SettingsStore::Current();
+  if (!langOverride.empty()) {
+    store.SetString("lang", langOverride);
+  } else if (!LocalizationManager::PlayerHasChosen()) {
+    store.SetString("lang", channel == "overseas" ? "en" : "zh");
+  }
+  if (auto* loc = LocalizationManager::Existing()) loc->language = store.GetString("lang", "zh");
 }

@@ -10,6 +10,7 @@
 #include "engine/io/LogCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineFixture.h"
+#include "support/Fixtures.h"
 
 using namespace engine;
 
@@ -73,6 +74,20 @@ TEST_F(AudioTest, MissingOrBrokenClipsWarnAndTheSourceStaysSilent) {
   broken->Play();
   EXPECT_FALSE(missing->IsPlaying());
   EXPECT_FALSE(broken->IsPlaying());
+}
+
+TEST(AudioClipTest, ChunkSizesAreCheckedAgainstTheFileSize) {
+  // A chunk claiming nearly 4 GiB once wrapped the reading position back to itself; a
+  // header ending exactly at the end of the file was read one byte past it.
+  struct Case {
+    const char* fixture;
+    const char* why;
+  };
+  for (const Case& c : {Case{"audio/HugeChunk.wav", "no data chunk"}, Case{"audio/HeaderAtEnd.wav", "no data chunk"}}) {
+    LogCapture log;
+    EXPECT_EQ(AudioClip::FromFile(qmtest::FixturePath(c.fixture), "clip"), nullptr) << c.fixture;
+    EXPECT_TRUE(log.Contains(c.why)) << c.fixture;
+  }
 }
 
 TEST_F(AudioTest, NullBackEndPlaysForExactlyTheClipLengthInRealTime) {

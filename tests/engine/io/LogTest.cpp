@@ -24,6 +24,23 @@ protected:
   TempDir m_Dir;
 };
 
+// The file's text without the timestamp each line starts with; a line without one fails.
+std::string Unstamped(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size() - 1;
+    const std::string line = text.substr(start, end - start + 1);
+    // "2026-01-31T12:00:00.250Z " is 25 characters.
+    const bool stamped = line.size() > 25 && line[4] == '-' && line[10] == 'T' && line[19] == '.' && line[23] == 'Z' && line[24] == ' ';
+    EXPECT_TRUE(stamped) << "no timestamp: " << line;
+    out += stamped ? line.substr(25) : line;
+    start = end + 1;
+  }
+  return out;
+}
+
 using Received = std::vector<std::pair<LogLevel, std::string>>;
 
 int RecordInto(Received& received) {
@@ -50,7 +67,7 @@ TEST_F(LogTest, EachLevelReachesFileAndSinksWithItsTag) {
     c.WriteLine("hello");
     Log::RemoveSink(sink);
     Log::CloseFile();
-    EXPECT_EQ(TempDir::Read(file), c.FileLine);
+    EXPECT_EQ(Unstamped(TempDir::Read(file)), c.FileLine);
     EXPECT_EQ(received, (Received{{c.Level, "hello"}}));
   }
 }
@@ -72,7 +89,7 @@ TEST_F(LogTest, FileAppendsAcrossOpensAndGetsNothingAfterReset) {
   Log::Info("while closed");
   ASSERT_TRUE(Log::OpenFile(file));
   Log::Info("second");
-  EXPECT_EQ(TempDir::Read(file), "[info] first\n[info] second\n");
+  EXPECT_EQ(Unstamped(TempDir::Read(file)), "[info] first\n[info] second\n");
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedIsReportedByName) {
@@ -98,7 +115,7 @@ TEST_F(LogTest, QuietVariableSilencesStderrButNotFileOrSinks) {
     testing::internal::CaptureStderr();
     Log::Error("boom");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Stderr);
-    EXPECT_EQ(TempDir::Read(file), "[error] boom\n");
+    EXPECT_EQ(Unstamped(TempDir::Read(file)), "[error] boom\n");
     EXPECT_TRUE(capture.Contains("[error] boom"));
   }
 }
@@ -124,7 +141,7 @@ TEST_F(LogTest, SinksCanRemoveThemselvesAndLogWithoutRecursing) {
   EXPECT_EQ(first, (Received{{LogLevel::Info, "one"}, {LogLevel::Info, "two"}}));
   EXPECT_EQ(last, (Received{{LogLevel::Info, "one"}, {LogLevel::Info, "two"}, {LogLevel::Info, "three"}}));
   // The sink's own line reached the file once, and no sink.
-  EXPECT_EQ(TempDir::Read(file), "[info] one\n[info] sink saw 'one'\n[info] two\n[info] three\n");
+  EXPECT_EQ(Unstamped(TempDir::Read(file)), "[info] one\n[info] sink saw 'one'\n[info] two\n[info] three\n");
   Log::RemoveSink(lastSink);
 }
 

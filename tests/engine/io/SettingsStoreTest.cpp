@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/io/TempDir.h"
 
@@ -189,6 +190,42 @@ TEST(SettingsStoreTest, ValueSurvivesKillRightAfterTheSetReturns) {
   SettingsStore reopened(file);
   EXPECT_EQ(reopened.GetInt("Coins"), 77);
   EXPECT_EQ(reopened.GetString("Nickname"), "企鹅");
+}
+
+TEST(SettingsStoreTest, AFailedWriteKeepsTheValueReportsOnceAndIsWrittenLater) {
+  // Another connection holding the write lock stands in for a full disk: both make the
+  // write fail inside SQLite, while reads still work.
+  TempDir dir;
+  const fs::path file = dir.Path() / "settings.db";
+  std::vector<std::string> reports;
+  SettingsStore::SetWriteFailureHandler([&](const std::string& m) { reports.push_back(m); });
+  {
+    SettingsStore store(file);
+    store.SetInt("starCount", 10);
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(blocker);
+
+    store.SetInt("starCount", 250);
+    store.SetString("playerModels", "[\"10000001\"]");
+    EXPECT_EQ(store.UnwrittenCount(), 2u);
+    EXPECT_EQ(store.GetInt("starCount"), 250) << "the value stays in memory";
+    EXPECT_EQ(store.GetString("playerModels"), "[\"10000001\"]");
+    EXPECT_TRUE(store.HasKey("playerModels"));
+    ASSERT_EQ(reports.size(), 1u) << "reported once, not per write";
+    EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+    EXPECT_FALSE(store.RetryWrites()) << "still locked";
+
+    ASSERT_EQ(sqlite3_exec(blocker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(blocker);
+    EXPECT_TRUE(store.RetryWrites());
+    EXPECT_EQ(store.UnwrittenCount(), 0u);
+    EXPECT_EQ(reports.size(), 1u);
+  }
+  SettingsStore::SetWriteFailureHandler(nullptr);
+  SettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("starCount"), 250);
+  EXPECT_EQ(reopened.GetString("playerModels"), "[\"10000001\"]");
 }
 
 void MakeDatabase(const fs::path& file, const char* sql) {

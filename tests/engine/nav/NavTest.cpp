@@ -279,3 +279,16 @@ TEST_F(NavTest, SceneLoadBakesOnceAndReloadUsesTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavTest, GeometryTooFarOutIsRefusedBeforeRecastSizesItsGrid) {
+  // A ground box at x = 1e20 made the grid size overflow past the size check.
+  Box("Floor", Layers::Ground, {0, -0.5f, 0}, {20, 1, 20});
+  Box("FarAway", Layers::Ground, {1e20f, -0.5f, 0}, {20, 1, 20});
+  LogCapture log;
+  EXPECT_FALSE(Eng().GetModule<NavMesh>().Bake());
+  EXPECT_TRUE(log.Contains("too large for one tile")) << (log.Lines().empty() ? "" : log.Lines().back());
+}
+
+}  // namespace

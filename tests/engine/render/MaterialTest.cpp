@@ -4,7 +4,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/render/TextureLoader.h"
 #include "support/EngineFixture.h"
+#include "support/Fixtures.h"
 
 using namespace engine;
 
@@ -47,6 +49,9 @@ TEST_F(MaterialTest, BadFilesWarnNamingFileAndFieldAndLoadNothing) {
       {"{ \"stripes\": { \"width\": -1 } }", "Materials/Bad2.json: field \"stripes.width\""},
       {"{ \"color\": \"#ffffff\", ", "Materials/Bad3.json: line 1: malformed JSON"},
       {"[1, 2]", "Materials/Bad4.json: a material must be a JSON object"},
+      // Infinite once squared: passed the non-zero check before.
+      {"{ \"stripes\": { \"direction\": [1e20, 1e20, 0] } }", "Materials/Bad5.json: field \"stripes.direction\""},
+      {"{ \"gloss\": 1e300 }", "Materials/Bad6.json: field \"gloss\""},
   };
   for (size_t i = 0; i < std::size(cases); ++i) WriteAsset("Materials/Bad" + std::to_string(i) + ".json", cases[i].text);
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -57,6 +62,20 @@ TEST_F(MaterialTest, BadFilesWarnNamingFileAndFieldAndLoadNothing) {
   LogCapture log;
   EXPECT_FALSE(Material::Load("Materials/Nowhere"));
   EXPECT_TRUE(log.Contains("material \"Materials/Nowhere\" not found"));
+}
+
+TEST_F(MaterialTest, APictureThatDoesNotDecodeKeepsTheMaterialWithAFallbackTexture) {
+  WriteAsset("Textures/Broken.png", qmtest::Fixture("pictures/Truncated.png"));
+  WriteAsset("Materials/Painted.json", R"({ "color": "#336699", "texture": "Textures/Broken" })");
+  WriteAsset("Materials/Unpainted.json", R"({ "color": "#336699", "texture": "Textures/Nowhere" })");
+  for (const char* path : {"Materials/Painted", "Materials/Unpainted"}) {
+    LogCapture log;
+    MaterialPtr m = Material::Load(path);
+    ASSERT_TRUE(m) << path << " was dropped: " << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_EQ(m->color, Color::Hex(0x336699, 1.0f));
+    EXPECT_EQ(m->texture, TextureLoader::Fallback()) << path;
+    EXPECT_TRUE(log.Contains("Textures/")) << "the warning names the picture";
+  }
 }
 
 TEST_F(MaterialTest, RendererLoadsItsListFromASceneAndFallsBackToWhite) {

@@ -86,4 +86,26 @@ TEST_F(ParticleSystemTest, UnknownShapeWarnsAndFallsBackToSphere) {
   EXPECT_EQ(ps->ParticleCount(), 4);
 }
 
+TEST_F(ParticleSystemTest, ValuesThatCannotBeSimulatedAreClampedNamingTheField) {
+  // Each once hung the frame: an emitter that never empties its carry, a cycle looped
+  // billions of times a step.
+  struct Case {
+    const char* fields;
+    const char* warning;
+  };
+  for (const Case& c : {Case{R"("rate": 1e30, "loop": true, "maxParticles": 50)", "field \"rate\""},
+                        Case{R"("duration": 1e-30, "loop": true, "rate": 10)", "field \"duration\""},
+                        Case{R"("duration": 1e-30, "loop": true, "bursts": [{ "time": 0, "count": 3 }])", "field \"duration\""}}) {
+    LogCapture log;
+    ParticleSystem* ps = Load(c.fields);
+    ASSERT_TRUE(ps) << c.fields;
+    Step(30, 0.5f);
+    EXPECT_TRUE(log.Contains(std::string("object \"Fx\" (ParticleSystem): ") + c.warning)) << c.fields;
+    EXPECT_LE(ps->ParticleCount(), 200);
+    EXPECT_TRUE(ps->IsPlaying());
+    Eng().Scenes().LoadSceneAsync("Fx");  // the next case writes the same scene afresh
+    Step(2);
+  }
+}
+
 }  // namespace

@@ -39,19 +39,19 @@ TEST_F(GalleryTest, LoadsWithoutComplaintsAndDrawsEveryGlyph) {
   engine::DrawList2D list;
   engine::UIModule::Get().BuildDrawList(list);
   for (const auto& line : logs.Lines()) EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
-  auto* title = Find<engine::Text>("Canvas/MatchPanel/TitleRibbon/Title");
+  auto* title = Find<engine::Text>("Canvas/Body/MatchPanel/TitleRibbon/Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetText(), "开始比赛");
   EXPECT_GT(title->PreferredWidth(), 0.0f);
   // The task rows came from the row template, with their own labels.
-  auto* label = Find<engine::Text>("Canvas/TaskPanel/ScrollView/Viewport/Content/Row2/Label");
+  auto* label = Find<engine::Text>("Canvas/Body/TaskPanel/ScrollView/Viewport/Content/Row2/Label");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetText(), "收集30颗豆子");
   EXPECT_GT(list.Commands().size(), 5u);
 }
 
 TEST_F(GalleryTest, TappingTheMatchButtonClicksItAndDraggingScrollsTheTaskList) {
-  auto* button = Find<engine::Button>("Canvas/MatchPanel/MatchModeBtn");
+  auto* button = Find<engine::Button>("Canvas/Body/MatchPanel/MatchModeBtn");
   ASSERT_NE(button, nullptr);
   int clicks = 0;
   button->OnClick().AddListener([&] { ++clicks; });
@@ -60,9 +60,9 @@ TEST_F(GalleryTest, TappingTheMatchButtonClicksItAndDraggingScrollsTheTaskList) 
   Touch(0, engine::PointerPhase::Up, at);
   EXPECT_EQ(clicks, 1);
   // A claimed row's button is switched off in the scene file.
-  EXPECT_FALSE(Find<engine::Button>("Canvas/TaskPanel/ScrollView/Viewport/Content/Row2/ClaimBtn")->IsInteractable());
+  EXPECT_FALSE(Find<engine::Button>("Canvas/Body/TaskPanel/ScrollView/Viewport/Content/Row2/ClaimBtn")->IsInteractable());
 
-  auto* scroll = Find<engine::ScrollRect>("Canvas/TaskPanel/ScrollView");
+  auto* scroll = Find<engine::ScrollRect>("Canvas/Body/TaskPanel/ScrollView");
   ASSERT_NE(scroll, nullptr);
   engine::RectTransform* content = scroll->Content();
   ASSERT_NE(content, nullptr);

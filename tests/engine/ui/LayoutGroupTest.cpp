@@ -1,6 +1,8 @@
 // Layout groups and the content size fitter, as the store and task lists use them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -101,6 +103,29 @@ TEST_F(LayoutGroupTest, GridFillsRowsAndFixedColumnsWrap) {
   EXPECT_NEAR(ChildRect(*panel, 0).x, 100 + (400 - 260) * 0.5f, 1e-3f);
   EXPECT_NEAR(ChildRect(*panel, 4).y + 100, 700 - 220, 1e-3f);
   EXPECT_NEAR(grid->PreferredSize(1), 3 * 100 + 2 * 10, 1e-3f);
+}
+
+TEST_F(LayoutGroupTest, GridShapesFromExtremeValuesStayDefined) {
+  // Each once overflowed: a row count near INT_MAX added to the child count, a cell a
+  // hair wide turned into an int.
+  struct Case {
+    engine::GridConstraint constraint;
+    int count;
+    engine::Vector2 cell;
+  };
+  for (const Case& c : {Case{engine::GridConstraint::FixedRowCount, 2147483647, {50, 50}},
+                        Case{engine::GridConstraint::FixedColumnCount, 2147483647, {50, 50}},
+                        Case{engine::GridConstraint::Flexible, 1, {1e-30f, 1e-30f}}}) {
+    auto* panel = Panel(5, {10, 10});
+    auto* grid = panel->GetGameObject().AddComponent<engine::GridLayoutGroup>();
+    grid->SetCellSize(c.cell);
+    grid->SetSpacing({0, 0});
+    grid->SetConstraint(c.constraint, c.count);
+    Layout();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(std::isfinite(ChildRect(*panel, i).x)) << static_cast<int>(c.constraint);
+    EXPECT_TRUE(std::isfinite(grid->PreferredSize(0)));
+    EXPECT_TRUE(std::isfinite(grid->PreferredSize(1)));
+  }
 }
 
 TEST_F(LayoutGroupTest, ContentSizeFitterGrowsAListWithItsRows) {

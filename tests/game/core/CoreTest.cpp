@@ -8,6 +8,8 @@
 #include "game/core/ConfigModel.h"
 #include "game/core/PlayerModel.h"
 #include "game/core/StoreSystem.h"
+#include "game/core/TaskModel.h"
+#include "game/character/InputSystem.h"
 #include "game/flow/GamePlaySystem.h"
 #include "game/core/CsvParser.h"
 #include "game/core/Events.h"
@@ -53,7 +55,7 @@ TEST_F(CoreTest, ContainerIsOneInstanceWithTheCsvUtility) {
 
 TEST_F(CoreTest, GameContainerHoldsItsEntriesInTheirStartUpOrder) {
   const std::vector<std::type_index> order = {typeid(CsvParser), typeid(ConfigModel), typeid(PlayerModel),
-                                              typeid(GamePlaySystem), typeid(StoreSystem)};
+                                              typeid(TaskModel), typeid(GamePlaySystem), typeid(InputSystem), typeid(StoreSystem)};
   EXPECT_EQ(GameProj::Interface().RegistrationOrder(), order);
 }
 

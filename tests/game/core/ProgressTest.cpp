@@ -62,28 +62,48 @@ TEST_F(ProgressTest, StoredValuesAreReadBackAndChangesWrittenThrough) {
   EXPECT_EQ(Store().GetString("playerModels"), R"(["10000001","10000004","10000004"])");
 }
 
-TEST_F(ProgressTest, StoredListThatDoesNotDecodeFallsBackToTheDefaultAndIsRewritten) {
+TEST_F(ProgressTest, StoredListThatDoesNotDecodeIsKeptAndRebuiltWithTheWornAndDefaultSkins) {
   struct Case {
     const char* stored;
+    const char* worn;
     std::vector<std::string> owned;
     bool logged;
   };
   const std::vector<Case> cases = {
-      {"not json", {"10000001"}, true},
-      {R"({"ids":["10000002"]})", {"10000001"}, true},  // JSON, but no list
-      {"[1,2]", {"10000001"}, true},                    // a list, but not of strings
-      {"[]", {}, false},                                // an empty list stays empty
-      {R"(["10000003","10000001"])", {"10000003", "10000001"}, false},
+      {"not json", "10000001", {"10000001"}, true},
+      // The closing bracket lost: the ids are read back, the worn skin stays owned.
+      {R"(["10000001","10000004")", "10000006", {"10000001", "10000004", "10000006"}, true},
+      {R"({"ids":["10000002"]})", "10000001", {"10000002", "10000001"}, true},  // JSON, but no list
+      {"[1,2]", "10000001", {"10000001"}, true},                                // a list, but not of strings
+      {"[]", "10000001", {"10000001"}, false},                                  // the default skin is always owned
+      {R"(["10000003"])", "10000001", {"10000001", "10000003"}, false},
+      {R"(["10000003","10000001"])", "10000003", {"10000003", "10000001"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
+    Store().DeleteAll();
     Store().SetString("playerModels", c.stored);
+    Store().SetString("currentModel", c.worn);
     engine::LogCapture cap;
     EXPECT_EQ(Owned(), c.owned);
     EXPECT_EQ(cap.Contains("[error] PlayerModel: Error deserializing player items --> "), c.logged);
     EXPECT_EQ(Store().GetString("playerModels"), PlayerModel::Encode(c.owned));
+    EXPECT_EQ(Store().GetString(PlayerModel::kUndecodedKey, "(none)"), c.logged ? c.stored : "(none)");
+    EXPECT_TRUE(Player().Owns(Player().currentModel.Value()));
     GameProj::ResetInstance();
   }
+}
+
+TEST_F(ProgressTest, StarsSaturateInsteadOfOverflowing) {
+  Store().SetInt("starCount", 2147483600);
+  Player().AddStars(100);
+  EXPECT_EQ(Player().starCount.Value(), 2147483647);
+  MakeBridge(true);
+  GameProj::Interface().SendCommand(AddStarCommand(500));
+  EXPECT_EQ(Store().GetInt("starCount"), 2147483647);
+  Player().AddStars(-2147483647);
+  Player().AddStars(-10);
+  EXPECT_EQ(Player().starCount.Value(), 0);
 }
 
 TEST_F(ProgressTest, SkinCatalogueHoldsTwelveSkinsWithTheirMaterialsAndPreviews) {

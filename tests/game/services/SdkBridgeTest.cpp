@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/io/LogCapture.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/LocalizationManager.h"
 #include "game/services/Constant.h"
 #include "game/services/DistributionSdk.h"
 #include "game/services/Health.h"
@@ -143,6 +144,35 @@ TEST_F(SdkBridgeTest, ALanguageChosenOnTheCommandLineWinsOverTheChannel) {
   Health::Initialize();
   Step(3);  // the shipped notice starts with the channel "xiaomi", which would store "zh"
   EXPECT_EQ(Store().GetString("lang"), "en");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdkBridgeTest, TheChannelPicksTheLanguageOnlyUntilThePlayerChoosesOne) {
+  // The shipped notice runs with the channel "xiaomi", whose language is Chinese.
+  struct Case {
+    const char* name;
+    bool chosen;  // through the language button
+    const char* lang;
+  };
+  for (const Case& c : {Case{"not chosen: the channel's", false, "zh"}, Case{"chosen: kept across starts", true, "en"}}) {
+    SCOPED_TRACE(c.name);
+    m_Engine.reset();
+    engine::Engine::ResetProcessState();
+    m_Engine = std::make_unique<engine::Engine>();
+    Store().DeleteAll();
+    if (c.chosen)
+      LocalizationManager::GetInstance().setLang("en");
+    else
+      Store().SetString("lang", "en");
+    LocalizationManager::Reset();
+    Health::Initialize();
+    Step(3);
+    EXPECT_EQ(Store().GetString("lang"), c.lang);
+    EXPECT_EQ(LocalizationManager::GetInstance().language, c.lang);
+  }
 }
 
 }  // namespace

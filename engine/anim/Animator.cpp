@@ -1,0 +1,189 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include <fmt/core.h>
+
+#include "engine/anim/AnimationSet.h"
+#include "engine/core/Engine.h"
+#include "engine/io/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+QM_REGISTER_COMPONENT(Animator);
+
+void Animator::Reflect(FieldVisitor& v) {
+  v("animationSet", m_SetPath);
+  v("bind", m_Bind);
+}
+
+void Animator::SetAnimationSet(const std::string& path) {
+  m_SetPath = path;
+  if (HasAwoken()) Bind();
+}
+
+void Animator::Awake() { Bind(); }
+
+void Animator::Bind() {
+  // Put the previous targets back to rest before taking new ones.
+  for (auto& t : m_Targets)
+    if (auto* go = t.object.Get()) {
+      go->GetTransform().SetLocalPosition(t.restPosition);
+      go->GetTransform().SetLocalEulerAngles(t.restEuler);
+      go->GetTransform().SetLocalScale(t.restScale);
+    }
+  m_Set.reset();
+  m_Targets.clear();
+  m_Layers.clear();
+  m_ParamOfSetParam.clear();
+  if (m_SetPath.empty()) return;
+  try {
+    m_Set = AnimationSet::Load(m_SetPath);
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("object \"{}\" (Animator): {}", Name(), e.what()));
+    return;
+  }
+  for (const std::string& name : m_Set->targets) {
+    std::string path = name;
+    for (const std::string& b : m_Bind)
+      if (b.size() > name.size() && b.compare(0, name.size(), name) == 0 && b[name.size()] == '=') path = b.substr(name.size() + 1);
+    Target target;
+    if (path == "-") {
+      m_Targets.push_back(target);
+      continue;
+    }
+    Transform* t = path.empty() ? &GetTransform() : GetTransform().Find(path);
+    if (t) {
+      target.object = &t->GetGameObject();
+      target.restPosition = t->LocalPosition();
+      target.restEuler = t->LocalEulerAngles();
+      target.restScale = t->LocalScale();
+    } else {
+      Log::Warning(fmt::format("object \"{}\" (Animator): \"{}\" animates \"{}\", but there is no child \"{}\"", Name(), m_SetPath, name, path));
+    }
+    m_Targets.push_back(target);
+  }
+  for (const std::string& p : m_Set->parameters) {
+    int i = ParamIndex(p);
+    if (i < 0) {
+      m_Params.push_back({p, false, false});
+      i = static_cast<int>(m_Params.size() - 1);
+    }
+    m_ParamOfSetParam.push_back(i);
+  }
+  m_Layers.resize(m_Set->layers.size());
+}
+
+int Animator::ParamIndex(std::string_view name) const {
+  for (size_t i = 0; i < m_Params.size(); ++i)
+    if (m_Params[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (name.empty()) return;
+  int i = ParamIndex(name);
+  if (i < 0) {
+    m_Params.push_back({std::string(name), value, value});
+    return;
+  }
+  Param& p = m_Params[static_cast<size_t>(i)];
+  if (value && !p.value) p.rose = true;
+  p.value = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  int i = ParamIndex(name);
+  return i >= 0 && m_Params[static_cast<size_t>(i)].value;
+}
+
+float Animator::LayerWeight(std::string_view layer) const {
+  if (!m_Set) return 0.0f;
+  for (size_t i = 0; i < m_Set->layers.size(); ++i)
+    if (m_Set->layers[i].name == layer) return m_Layers[i].weight;
+  return 0.0f;
+}
+
+void Animator::Update() { Advance(Engine::Current().GetClock().DeltaTime()); }
+
+void Animator::Advance(float dt) {
+  if (!m_Set || dt <= 0.0f) return;
+  m_Time += dt;
+  const AnimationSet& set = *m_Set;
+  auto param = [&](int setIndex) -> const Param& { return m_Params[static_cast<size_t>(m_ParamOfSetParam[static_cast<size_t>(setIndex)])]; };
+  const float step = set.blendTime > 0 ? dt / set.blendTime : 1.0f;
+
+  // Offsets per target, summed over layers: position, euler, scale, shown.
+  constexpr size_t kMaxTargets = 16;
+  Vector3 dPos[kMaxTargets], dRot[kMaxTargets], dScale[kMaxTargets];
+  float active[kMaxTargets];
+  const size_t targets = std::min(m_Targets.size(), kMaxTargets);
+  for (size_t i = 0; i < targets; ++i) active[i] = -1.0f;  // -1: no "active" channel
+
+  for (size_t li = 0; li < set.layers.size(); ++li) {
+    const AnimationLayer& layer = set.layers[li];
+    LayerState& st = m_Layers[li];
+    float u = 0.0f, t = m_Time;
+    if (layer.trigger >= 0) {
+      const Param& p = param(layer.trigger);
+      bool on = p.value;
+      if ((on && !st.lastTrigger) || p.rose) st.shotTime = 0.0f;
+      st.lastTrigger = on;
+      if (st.shotTime >= 0.0f) {
+        st.shotTime += dt;
+        if (st.shotTime >= layer.duration) st.shotTime = -1.0f;
+      }
+      st.weight = st.shotTime >= 0.0f ? 1.0f : 0.0f;
+      t = std::max(st.shotTime, 0.0f);
+      u = t / layer.duration;
+    } else {
+      bool holds = true;
+      for (int p : layer.when) holds = holds && param(p).value;
+      for (int p : layer.unless) holds = holds && !param(p).value;
+      st.weight = holds ? std::min(1.0f, st.weight + step) : std::max(0.0f, st.weight - step);
+    }
+    if (st.weight <= 0.0f) continue;
+    for (const AnimationChannel& c : layer.channels) {
+      size_t ti = static_cast<size_t>(c.target);
+      if (ti >= targets) continue;
+      float v = c.Value(t, u) * st.weight;
+      using P = AnimationChannel::Property;
+      switch (c.property) {
+        case P::PositionX: dPos[ti].x += v; break;
+        case P::PositionY: dPos[ti].y += v; break;
+        case P::PositionZ: dPos[ti].z += v; break;
+        case P::RotationX: dRot[ti].x += v; break;
+        case P::RotationY: dRot[ti].y += v; break;
+        case P::RotationZ: dRot[ti].z += v; break;
+        case P::ScaleX: dScale[ti].x += v; break;
+        case P::ScaleY: dScale[ti].y += v; break;
+        case P::ScaleZ: dScale[ti].z += v; break;
+        case P::Squash:
+          dScale[ti].y += v;
+          dScale[ti].x -= 0.5f * v;
+          dScale[ti].z -= 0.5f * v;
+          break;
+        case P::Active: active[ti] = std::max(active[ti], v); break;
+      }
+    }
+  }
+
+  for (Param& p : m_Params) p.rose = false;
+  for (size_t i = 0; i < targets; ++i) {
+    GameObject* go = m_Targets[i].object.Get();
+    if (!go) continue;
+    const Target& rest = m_Targets[i];
+    Transform& tr = go->GetTransform();
+    tr.SetLocalPosition(rest.restPosition + dPos[i]);
+    tr.SetLocalEulerAngles(rest.restEuler + dRot[i]);
+    tr.SetLocalScale({rest.restScale.x * (1 + dScale[i].x), rest.restScale.y * (1 + dScale[i].y), rest.restScale.z * (1 + dScale[i].z)});
+    if (active[i] >= 0.0f) {
+      bool show = active[i] > 0.5f;
+      if (go->ActiveSelf() != show) go->SetActive(show);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Animator: named boolean parameters driving procedural clips on the transforms of its
+// object's descendants. The clips are data (a JSON animation set, see AnimationSet.h),
+// shared by every animator that names the same set, so a character gets its idle
+// breathing, run bob or stun wobble from a file rather than from code of its own.
+//
+// Each frame, in game time (a paused clock freezes the pose), every layer's weight moves
+// toward 1 while its conditions hold and toward 0 otherwise, over the set's blend time;
+// one-shot layers play once when their trigger parameter turns true. The pose of a
+// target is its rest pose (taken when the animator wakes) plus the weighted sum of the
+// layers' channel values. Runs headless as in a window.
+//
+//   { "type": "Animator", "animationSet": "Animation/Bean", "bind": ["Body=Raredi11", "Ears=-"] }
+//
+// A set names its targets ("Body", "Ears", "Stars"); by default each is the child at that
+// path. "bind" entries point a target elsewhere ("Body=Raredi11") or nowhere ("Ears=-"),
+// so models laid out differently (the bots animate body and ears with one animator each)
+// play the same clips. A one-shot fires on a parameter that turned true since the last
+// frame even if it is false again by the time the animator runs.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+struct AnimationSet;
+class GameObject;
+
+class Animator final : public Component {
+ public:
+  /// Resource path of the animation set ("Animation/Bean").
+  const std::string& AnimationSetPath() const { return m_SetPath; }
+  void SetAnimationSet(const std::string& path);
+
+  /// Sets a boolean parameter; an empty name is ignored. Unknown names are kept too, so
+  /// a caller may set a parameter no clip listens to.
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  /// Current weight of the named layer, 0..1 (tests, tools); 0 when there is none.
+  float LayerWeight(std::string_view layer) const;
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Update() override;
+  /// Advances the pose by `dt` seconds (Update passes the frame's game time).
+  void Advance(float dt);
+
+ private:
+  struct Target {
+    Ref<GameObject> object;
+    Vector3 restPosition, restEuler, restScale;
+  };
+  struct LayerState {
+    float weight = 0.0f;
+    float shotTime = -1.0f;  // seconds into a playing one-shot, -1 when idle
+    bool lastTrigger = false;
+  };
+  void Bind();
+  int ParamIndex(std::string_view name) const;
+
+  std::string m_SetPath;
+  std::shared_ptr<const AnimationSet> m_Set;
+  struct Param {
+    std::string name;
+    bool value = false;
+    bool rose = false;  // turned true since the last Advance
+  };
+  std::vector<Param> m_Params;
+  std::vector<std::string> m_Bind;
+  std::vector<int> m_ParamOfSetParam;  // set's parameter index -> m_Params index
+  std::vector<Target> m_Targets;
+  std::vector<LayerState> m_Layers;
+  float m_Time = 0.0f;
+};
+
+}  // namespace engine

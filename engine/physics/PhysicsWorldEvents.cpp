@@ -1,0 +1,242 @@
+// Touching pairs read from the contact manifolds, compared with the previous step's,
+// and delivered as enter / stay / exit.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
+
+namespace engine {
+
+ColliderState* PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int childIndex) const {
+  if (obj->getUserIndex() == kColliderObject) return static_cast<ColliderState*>(obj->getUserPointer());
+  if (obj->getUserIndex() != kBodyObject) return nullptr;
+  auto* b = static_cast<BodyState*>(obj->getUserPointer());
+  if (b->solids.empty()) return nullptr;
+  if (!b->compound) return b->solids[0];
+  if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return b->solids[0];
+  return b->solids[static_cast<size_t>(childIndex)];
+}
+
+Vector3 PhysicsWorld::Impl::VelocityOf(const ColliderState& c, const Vector3& point) const {
+  if (!c.body || !c.body->body) return Vector3{};
+  const BodyState& b = *c.body;
+  // The velocity of the body's material at the contact point: a spinning sweeper's end moves fast.
+  return b.stepStartVelocity + Vector3::Cross(b.stepStartAngular, point - b.stepStartCenter);
+}
+
+void PhysicsWorld::Impl::CollectPairs() {
+  raw.clear();
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    int pts = m->getNumContacts();
+    if (pts == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    bool anyTrigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    float slop = anyTrigger ? 0.0f : kTouchSlop;
+    for (int p = 0; p < pts; ++p) {
+      const btManifoldPoint& mp = m->getContactPoint(p);
+      if (mp.getDistance() > slop) continue;
+      ColliderState* c0 = Resolve(o0, mp.m_index0);
+      ColliderState* c1 = Resolve(o1, mp.m_index1);
+      if (!c0 || !c1 || c0 == c1 || c0->removed || c1->removed) continue;
+      // Colliders of one body on other objects keep their own layers for events.
+      if (!self.LayersCollide(c0->layer, c1->layer)) continue;
+      RawPoint r;
+      Vector3 n01 = FromBt(mp.m_normalWorldOnB);  // from body1 toward body0
+      r.cp.point = (FromBt(mp.getPositionWorldOnA()) + FromBt(mp.getPositionWorldOnB())) * 0.5f;
+      r.cp.separation = mp.getDistance();
+      if (c0->id < c1->id) {
+        r.a = c0;
+        r.b = c1;
+        r.cp.normal = n01;
+      } else {
+        r.a = c1;
+        r.b = c0;
+        r.cp.normal = -n01;
+      }
+      r.key = (static_cast<uint64_t>(r.a->id) << 32) | r.b->id;
+      raw.push_back(r);
+    }
+  }
+  std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
+    return x.key != y.key ? x.key < y.key : x.cp.separation < y.cp.separation;
+  });
+  cur.clear();
+  curPoints.clear();
+  for (size_t i = 0; i < raw.size();) {
+    size_t j = i;
+    Pair pr{raw[i].key, raw[i].a, raw[i].b, raw[i].a->trigger || raw[i].b->trigger,
+            static_cast<uint32_t>(curPoints.size()), 0};
+    for (; j < raw.size() && raw[j].key == raw[i].key; ++j) curPoints.push_back(raw[j].cp);
+    pr.count = static_cast<uint32_t>(j - i);
+    cur.push_back(pr);
+    i = j;
+  }
+}
+
+void PhysicsWorld::Impl::DiffPairs() {
+  events.clear();
+  eventPoints.clear();
+  auto push = [&](EventKind kind, const Pair& p, const std::vector<ContactPoint>& pts) {
+    Event e{kind, p.trigger, false, p.a, p.b, static_cast<uint32_t>(eventPoints.size()), 0, {}};
+    if (!p.trigger) {
+      eventPoints.insert(eventPoints.end(), pts.begin() + p.first, pts.begin() + p.first + p.count);
+      e.count = p.count;
+      Vector3 at = pts[p.first].point;
+      e.relVel = VelocityOf(*p.a, at) - VelocityOf(*p.b, at);
+    }
+    events.push_back(e);
+  };
+  size_t i = 0, j = 0;
+  while (i < prev.size() || j < cur.size()) {
+    if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+      push(EventKind::Exit, prev[i], prevPoints);  // exits carry the last contacts they had
+      ++i;
+    } else if (i == prev.size() || cur[j].key < prev[i].key) {
+      push(EventKind::Enter, cur[j], curPoints);
+      ++j;
+    } else {
+      push(EventKind::Stay, cur[j], curPoints);
+      ++i;
+      ++j;
+    }
+  }
+  prev.swap(cur);
+  prevPoints.swap(curPoints);
+}
+
+void PhysicsWorld::Impl::ExitPairsOf(ColliderState& c) {
+  // Queue an exit for every pair of c that touched in the last step.
+  size_t w = 0;
+  size_t firstNew = events.size();
+  for (size_t r = 0; r < prev.size(); ++r) {
+    Pair& p = prev[r];
+    if (p.a != &c && p.b != &c) {
+      prev[w++] = p;
+      continue;
+    }
+    if (EnterPending(p)) continue;  // neither side heard the enter: it will be dropped, and so is the exit
+    Event e{EventKind::Exit, p.trigger, true, p.a, p.b, static_cast<uint32_t>(eventPoints.size()), 0, {}};
+    if (!p.trigger) {
+      eventPoints.insert(eventPoints.end(), prevPoints.begin() + p.first, prevPoints.begin() + p.first + p.count);
+      e.count = p.count;
+    }
+    events.push_back(e);
+  }
+  prev.resize(w);
+  if (!delivering && events.size() > firstNew) {
+    // Outside a physics callback: deliver now, while the leaving collider is alive.
+    delivering = true;
+    for (size_t k = firstNew; k < events.size(); ++k) {
+      Event e = events[k];  // a copy: a handler's own removals append
+      DeliverEvent(e);
+    }
+    events.resize(firstNew);
+    delivering = false;
+  }
+}
+
+bool PhysicsWorld::Impl::EnterPending(const Pair& p) const {
+  if (!delivering) return false;
+  for (size_t k = deliverIndex + 1; k < events.size(); ++k)
+    if (events[k].kind == EventKind::Enter && events[k].a == p.a && events[k].b == p.b) return true;
+  return false;
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  delivering = true;
+  for (deliverIndex = 0; deliverIndex < events.size(); ++deliverIndex) {
+    Event e = events[deliverIndex];  // a copy: handlers may append
+    DeliverEvent(e);
+  }
+  delivering = false;
+  events.clear();
+}
+
+void PhysicsWorld::Impl::DeliverEvent(const Event& e) {
+  if (!e.a->life->alive || !e.b->life->alive) return;
+  if (!e.forced && (e.a->removed || e.b->removed)) return;  // its exit was already sent
+  DeliverSide(*e.a, *e.b, e, true);
+  if (!e.a->life->alive || !e.b->life->alive) return;
+  DeliverSide(*e.b, *e.a, e, false);
+}
+
+namespace {
+template <class F>
+void SendTo(GameObject& go, F&& call) {
+  Engine& engine = Engine::Current();
+  // By the scene tree's walk rule: a component a handler adds gets the next message, not this one.
+  SceneTree::ForEachComponent(go, [&](Component& c) {
+    if (!go.ActiveInHierarchy()) return false;
+    if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
+    // What Engine::Guard does, without wrapping each call in a std::function: a step
+    // delivers a stay to every component of every touching pair.
+    try {
+      call(c);
+    } catch (...) {
+      engine.ReportException(&c, std::current_exception());
+    }
+    return true;
+  });
+}
+}  // namespace
+
+void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, const Event& e, bool meIsA) {
+  Collider& otherCol = *other.owner;
+  GameObject& mine = me.owner->GetGameObject();
+  GameObject* bodyObj = (me.body && me.body->life->alive) ? &me.body->owner->GetGameObject() : nullptr;
+  if (bodyObj == &mine) bodyObj = nullptr;
+  Ref<GameObject> bodyRef(bodyObj);
+  const auto& life = other.life;  // the state outlives this step's events, and so does its token
+  if (e.trigger) {
+    auto call = [&](Component& c) {
+      if (!life->alive) return;
+      switch (e.kind) {
+        case EventKind::Enter: c.OnTriggerEnter(otherCol); break;
+        case EventKind::Stay: c.OnTriggerStay(otherCol); break;
+        case EventKind::Exit: c.OnTriggerExit(otherCol); break;
+      }
+    };
+    SendTo(mine, call);
+    if (GameObject* b = bodyRef.Get()) SendTo(*b, call);
+    return;
+  }
+  Collision col;
+  col.collider = &otherCol;
+  col.rigidbody = (other.body && other.body->life->alive) ? other.body->owner : nullptr;
+  col.gameObject = &otherCol.GetGameObject();
+  const ContactPoint* pts = eventPoints.data() + e.first;
+  if (meIsA) {
+    col.contacts = std::span<const ContactPoint>(pts, e.count);
+    col.relativeVelocity = e.relVel;
+  } else {
+    flipped.assign(pts, pts + e.count);
+    for (auto& p : flipped) p.normal = -p.normal;
+    col.contacts = std::span<const ContactPoint>(flipped.data(), flipped.size());
+    col.relativeVelocity = -e.relVel;
+  }
+  auto call = [&](Component& c) {
+    if (!life->alive) return;
+    switch (e.kind) {
+      case EventKind::Enter: c.OnCollisionEnter(col); break;
+      case EventKind::Stay: c.OnCollisionStay(col); break;
+      case EventKind::Exit: c.OnCollisionExit(col); break;
+    }
+  };
+  if (meIsA && e.count > 0) {
+    // Handlers may queue exits (appending to eventPoints); read through a private copy.
+    flipped.assign(pts, pts + e.count);
+    col.contacts = std::span<const ContactPoint>(flipped.data(), flipped.size());
+  }
+  SendTo(mine, call);
+  if (GameObject* b = bodyRef.Get()) SendTo(*b, call);
+}
+
+}  // namespace engine

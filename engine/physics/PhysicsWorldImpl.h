@@ -1,0 +1,245 @@
+#pragma once
+// What the physics world keeps per collider and per body, and the world's private state.
+// Only the PhysicsWorld*.cpp files include this (it pulls in Bullet).
+//
+// The world is split by phase of the fixed step:
+//   PhysicsWorld.cpp           the module: settings, the layer matrix, the step, joining and leaving;
+//   PhysicsWorldShapes.cpp     Bullet shapes from the colliders' descriptions;
+//   PhysicsWorldStructure.cpp  the broadphase filter, colliders and bodies entering the world;
+//   PhysicsWorldPoses.cpp      transforms pushed in before the step and written back after it;
+//   PhysicsWorldEvents.cpp     touching pairs, their enter / stay / exit, delivery to components;
+//   PhysicsWorldBodies.cpp     the calls a Rigidbody or Collider makes on its own state;
+//   PhysicsWorldQueries.cpp    sphere overlap and ray casts.
+//
+// Each body is one btRigidBody whose shape is its single solid collider (when that one
+// sits at the body's origin) or a compound of all its solid colliders. Static colliders
+// and every trigger get a collision object of their own; a trigger on a body follows the
+// body's pose. Touching pairs are read from Bullet's contact manifolds after the step,
+// resolved to engine colliders (compound children by the contact's child index), sorted
+// by a pair key of collider ids, and merged with the previous step's sorted list: no hash
+// maps and, once the vectors have grown, no allocation per step.
+//
+// Rejected: ghost objects with pair caches of their own for triggers (a second overlap
+// bookkeeping next to the manifolds Bullet keeps anyway), and Bullet's contact-added and
+// contact-destroyed callbacks for events (they fire inside the step, per point and not
+// per pair, and cannot see a pair lost to a collider leaving the world).
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/CapsuleBoxCollision.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SolverRows.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class GameObject;
+
+// ============================================================ 1. state
+namespace detail {
+
+struct BodyState;
+
+struct ColliderState {
+  Collider* owner = nullptr;
+  std::shared_ptr<LifeToken> life;
+  uint32_t id = 0;
+  bool removed = false;
+  bool dirty = true;  // needs (re)joining: new, shape changed, body changed, layer changed
+  bool trigger = false;
+  int layer = 0;
+  BodyState* body = nullptr;  // attached body, or null when static
+  int childIndex = -1;        // index among the body's solids
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btScalar> meshVerts;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  btTransform localToBody = btTransform::getIdentity();
+  btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform
+  // The transform's world pose and scale when we last pushed it.
+  Vector3 pos, scale{1, 1, 1};
+  Quaternion rot;
+  uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
+};
+
+struct BodyState {
+  Rigidbody* owner = nullptr;
+  std::shared_ptr<LifeToken> life;
+  bool removed = false;
+  bool dirty = true;  // rebuild shape and re-add
+  bool kinematic = false;
+  bool offsetChildren = false;  // some solid collider sits on another object than the body's
+  int layer = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> empty;
+  std::vector<ColliderState*> solids;
+  std::vector<ColliderState*> triggers;
+  Vector3 pos, scale{1, 1, 1};
+  Quaternion rot;
+  uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
+  // As the step began, for the relative velocity of contacts.
+  Vector3 stepStartVelocity, stepStartAngular, stepStartCenter;
+  bool inWorld = false;
+};
+
+}  // namespace detail
+
+namespace detail {
+
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+inline bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2) {
+  return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
+}
+
+// Bullet's damping coefficient d (it scales velocity by (1 - d)^dt each step) that matches
+// our drag, which divides velocity by (1 + drag*dt) each fixed step.
+inline float DampingFor(float drag, float dt) {
+  if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+  float keepPerStep = 1.0f / (1.0f + drag * dt);
+  float d = 1.0f - std::pow(keepPerStep, 1.0f / dt);
+  return std::clamp(d, 0.0f, 1.0f);
+}
+
+// Changes whenever the world pose of `t` may have changed: any local value of it or of an
+// ancestor was set, or the chain of parents is another. Lets the push skip the world-pose
+// walk for the (many) shapes that never move.
+inline uint64_t TransformStamp(const Transform& t) {
+  uint64_t s = 0;
+  for (const Transform* p = &t; p; p = p->Parent())
+    s = s * 1000003u + p->ChangeCount() + (reinterpret_cast<uintptr_t>(p) >> 4);
+  return s;
+}
+
+// Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
+constexpr float kTouchSlop = 0.01f;
+
+/// Bullet's dynamics world without one pass it makes every step: before solving, it
+/// integrates every moving body's transform once more to find fast movers for swept
+/// (continuous) collision. No body here asks for that, so the pass only runs when one does.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar dt) override;
+};
+
+}  // namespace detail
+
+using detail::BodyState;
+using detail::ColliderState;
+using namespace detail;
+
+// ============================================================ Impl
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  PhysicsWorld& self;
+  // Dedicated pair algorithms; declared before the dispatcher, which holds them.
+  btGjkEpaPenetrationDepthSolver penetration;
+  physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  physics::ContactSolver solver;
+  detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<ColliderState>> deadColliders;  // freed at the next step
+  std::vector<std::unique_ptr<BodyState>> deadBodies;
+  bool structureDirty = false;
+  uint32_t nextId = 1;
+
+  // Contacts of one step.
+  struct RawPoint {
+    uint64_t key;
+    ColliderState* a;  // lower id
+    ColliderState* b;
+    ContactPoint cp;   // normal from b toward a
+  };
+  struct Pair {
+    uint64_t key;
+    ColliderState* a;
+    ColliderState* b;
+    bool trigger;
+    uint32_t first, count;  // into points
+  };
+  enum class EventKind : uint8_t { Enter, Stay, Exit };
+  struct Event {
+    EventKind kind;
+    bool trigger;
+    bool forced;  // an exit because a collider left: delivered although it is no longer in the world
+    ColliderState* a;
+    ColliderState* b;
+    uint32_t first, count;
+    Vector3 relVel;  // a's velocity minus b's
+  };
+  std::vector<RawPoint> raw;
+  std::vector<Pair> prev, cur;
+  std::vector<ContactPoint> prevPoints, curPoints;  // contacts of prev / cur pairs
+  std::vector<ContactPoint> eventPoints;             // copies for this step's events
+  std::vector<ContactPoint> flipped;
+  std::vector<Event> events;
+  bool delivering = false;
+  size_t deliverIndex = 0;
+
+  // 2. shapes
+  void BuildShape(ColliderState& c, const Vector3& lossyScale);
+  // 4. structure
+  void Sync();
+  void JoinCollider(ColliderState& c);
+  void LeaveCollider(ColliderState& c);
+  void RebuildBody(BodyState& b);
+  void RemoveBodyFromWorld(BodyState& b);
+  BodyState* FindBodyFor(const Collider& c) const;
+  /// The Bullet body of `rb` once the structure is up to date (every body-facing call goes
+  /// through here); null only while its component is disabled.
+  btRigidBody* LiveBody(const Rigidbody& rb);
+  void MarkSubtreeDirty(GameObject& go);
+  void AddTriggerObject(ColliderState& c, const btTransform& pose, bool onBody);
+  void WakeTouching(const btCollisionObject* obj);
+  // 5. poses
+  void PushPoses();
+  void WriteBack();
+  btTransform ColliderWorld(const ColliderState& c) const;
+  // 6. events
+  void CollectPairs();
+  void DiffPairs();
+  void Deliver();
+  void DeliverEvent(const Event& e);
+  void DeliverSide(ColliderState& self, ColliderState& other, const Event& e, bool selfIsA);
+  void ExitPairsOf(ColliderState& c);
+  bool EnterPending(const Pair& p) const;
+  ColliderState* Resolve(const btCollisionObject* obj, int childIndex) const;
+  Vector3 VelocityOf(const ColliderState& c, const Vector3& point) const;
+};
+
+}  // namespace engine

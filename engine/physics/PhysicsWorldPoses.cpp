@@ -1,0 +1,139 @@
+// Poses: transforms pushed into the world before the step and written back after it.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::PushPoses() {
+  for (auto& bp : bodies) {
+    BodyState& b = *bp;
+    if (!b.body) continue;
+    Rigidbody& rb = *b.owner;
+    Transform& t = rb.GetTransform();
+    if (rb.GetGameObject().Layer() != b.layer) {
+      b.dirty = true;
+      structureDirty = true;
+    }
+    uint64_t stamp = TransformStamp(t);
+    bool moved = false;
+    Vector3 p = b.pos;
+    Quaternion q = b.rot;
+    if (stamp != b.stamp) {
+      b.stamp = stamp;
+      p = t.Position();
+      q = t.Rotation();
+      moved = !SamePose(p, q, b.pos, b.rot);
+      if (!(t.LossyScale() == b.scale)) {
+        MarkSubtreeDirty(rb.GetGameObject());
+        b.dirty = true;
+        structureDirty = true;
+      }
+    }
+    if (moved) {
+      b.pos = p;
+      b.rot = q;
+      btTransform pose = Pose(p, q);
+      b.body->setWorldTransform(pose);
+      if (!b.kinematic) {
+        // Code set the transform: teleport (a kinematic body keeps its previous pose in
+        // the interpolation transform, from which Bullet derives its push velocity).
+        b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+      }
+      world.updateSingleAabb(b.body.get());
+    }
+    if (b.offsetChildren) {
+      btTransform inv = Pose(b.pos, b.rot).inverse();
+      for (ColliderState* c : b.solids) {
+        Transform& ct = c->owner->GetTransform();
+        Vector3 cp = ct.Position();
+        Quaternion cq = ct.Rotation();
+        if (SamePose(cp, cq, c->pos, c->rot)) continue;
+        c->pos = cp;
+        c->rot = cq;
+        c->localToBody = inv * ColliderWorld(*c);
+        if (b.compound) b.compound->updateChildTransform(c->childIndex, c->localToBody, true);
+      }
+    }
+    // Triggers on a body follow their own transforms: a sensor under a model that turns
+    // to face the way its character runs turns with it.
+    for (ColliderState* c : b.triggers) {
+      if (!c->object) continue;
+      Transform& ct = c->owner->GetTransform();
+      uint64_t cs = TransformStamp(ct);
+      if (cs == c->stamp) continue;
+      c->stamp = cs;
+      c->pos = ct.Position();
+      c->rot = ct.Rotation();
+      c->object->setWorldTransform(ColliderWorld(*c));
+      world.updateSingleAabb(c->object.get());
+    }
+  }
+  for (auto& cp : colliders) {
+    ColliderState& c = *cp;
+    if (c.body || !c.object) continue;
+    Transform& t = c.owner->GetTransform();
+    if (c.owner->GetGameObject().Layer() != c.layer) {
+      c.dirty = true;
+      structureDirty = true;
+      continue;
+    }
+    uint64_t stamp = TransformStamp(t);
+    if (stamp == c.stamp) continue;
+    c.stamp = stamp;
+    if (!(t.LossyScale() == c.scale)) {
+      c.dirty = true;
+      structureDirty = true;
+      continue;
+    }
+    Vector3 p = t.Position();
+    Quaternion q = t.Rotation();
+    if (SamePose(p, q, c.pos, c.rot)) continue;
+    c.pos = p;
+    c.rot = q;
+    c.object->setWorldTransform(ColliderWorld(c));
+    world.updateSingleAabb(c.object.get());
+    WakeTouching(c.object.get());
+  }
+  if (structureDirty) Sync();
+  // Dynamic bodies' motion as the step begins, for the relative velocity of contacts. A
+  // kinematic body's is the motion pushed above, which Bullet derives as the step starts
+  // (WriteBack reads it).
+  for (auto& bp : bodies)
+    if (bp->body) {
+      btRigidBody& body = *bp->body;
+      if (!bp->kinematic) {
+        bp->stepStartVelocity = FromBt(body.getLinearVelocity());
+        bp->stepStartAngular = FromBt(body.getAngularVelocity());
+      }
+      bp->stepStartCenter = FromBt(body.getWorldTransform().getOrigin());
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (auto& bp : bodies) {
+    BodyState& b = *bp;
+    if (!b.body) continue;
+    if (b.kinematic) {
+      b.stepStartVelocity = FromBt(b.body->getLinearVelocity());
+      b.stepStartAngular = FromBt(b.body->getAngularVelocity());
+      continue;
+    }
+    if (!b.body->isActive()) continue;
+    const btTransform& w = b.body->getWorldTransform();
+    Vector3 p = FromBt(w.getOrigin());
+    Quaternion q = FromBt(w.getRotation());
+    Transform& t = b.owner->GetTransform();
+    if (!(p == b.pos)) t.SetPosition(p);
+    if (!SamePose(Vector3{}, q, Vector3{}, b.rot)) t.SetRotation(q);
+    // Remember what the transform now holds, so that only code's own changes read as moves.
+    b.pos = t.Position();
+    b.rot = t.Rotation();
+    b.stamp = TransformStamp(t);
+  }
+}
+
+}  // namespace engine

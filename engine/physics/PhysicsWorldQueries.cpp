@@ -1,0 +1,102 @@
+// Queries: sphere overlap and ray casts, against the world as of the last step.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+bool Accept(const ColliderState* c, uint32_t layerMask, bool includeTriggers) {
+  if (!c || c->removed) return false;
+  if (c->trigger && !includeTriggers) return false;
+  int layer = c->owner->GetGameObject().Layer();
+  return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
+}
+}  // namespace
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
+                                 std::vector<Collider*>& out) {
+  out.clear();
+  Impl& m = *m_Impl;
+  m.Sync();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  struct Callback : btCollisionWorld::ContactResultCallback {
+    Impl* impl;
+    uint32_t mask;
+    bool triggers;
+    std::vector<Collider*>* out;
+    const btCollisionObject* probe;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      if (cp.getDistance() > 0) return 0;
+      bool firstIsProbe = w0->getCollisionObject() == probe;
+      const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+      int idx = firstIsProbe ? index1 : index0;
+      ColliderState* c = impl->Resolve(other, idx);
+      if (!Accept(c, mask, triggers)) return 0;
+      if (std::find(out->begin(), out->end(), c->owner) == out->end()) out->push_back(c->owner);
+      return 0;
+    }
+  } cb;
+  cb.impl = &m;
+  cb.mask = layerMask;
+  cb.triggers = includeTriggers;
+  cb.out = &out;
+  cb.probe = &probe;
+  cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+  cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+  m.world.contactTest(&probe, cb);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                                   bool includeTriggers) {
+  std::vector<Collider*> out;
+  OverlapSphere(center, radius, layerMask, includeTriggers, out);
+  return out;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit* out, bool includeTriggers) {
+  Impl& m = *m_Impl;
+  m.Sync();
+  Vector3 dir = direction.Normalized();
+  if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+  float reach = std::min(maxDistance, 1e6f);
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    Impl* impl = nullptr;
+    uint32_t mask = 0;
+    bool triggers = false;
+    ColliderState* hit = nullptr;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const btCollisionObject* o = r.m_collisionObject;
+      bool compound = o->getUserIndex() == kBodyObject && static_cast<const BodyState*>(o->getUserPointer())->compound;
+      ColliderState* c = impl->Resolve(o, compound ? child : -1);
+      if (!Accept(c, mask, triggers)) return m_closestHitFraction;
+      hit = c;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+  } cb(from, to);
+  cb.impl = &m;
+  cb.mask = layerMask;
+  cb.triggers = includeTriggers;
+  m.world.rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.hit) return false;
+  if (out) {
+    out->point = FromBt(cb.m_hitPointWorld);
+    out->normal = FromBt(cb.m_hitNormalWorld).Normalized();
+    out->distance = cb.m_closestHitFraction * reach;
+    out->collider = cb.hit->owner;
+  }
+  return true;
+}
+
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// A computer player for the course levels, placed in each course scene and idle unless
+// autoplay is switched on (--autoplay). It steers through the input system as a person
+// on the stick would: along the navmesh to the next waypoint on the race and ice courses,
+// jumping sweeping bars as they come, to the gap of the next wall on the avoid course,
+// and hopping the bar on the last-jumper platform; it accepts every revival offer.
+#include <string>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace Quillmarch::Character {
+class PlayerController;
+}
+namespace Quillmarch::UI {
+class ResurrectionPanel;
+}
+
+namespace Quillmarch::Autoplay {
+
+class CourseAutoplay final : public engine::Component {
+ public:
+  /// Switched on by the command line; off in tests unless a test turns it on.
+  static inline bool enabled = false;
+
+  /// "course" (race and ice: follow the waypoints), "avoid" (dodge walls) or "last" (jump the bar).
+  std::string mode = "course";
+  /// Path of the object whose children are the course's waypoints, in order.
+  std::string waypoints = "Waypoints";
+  /// How close (metres) a sweeping bar must come before the player jumps.
+  float jumpDistance = 1.4f;
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Steer(const engine::Vector3& worldDirection);
+  engine::Vector3 CourseDirection();
+  engine::Vector3 AvoidDirection();
+  engine::Vector3 LastDirection();
+  bool BarComing() const;
+  void AcceptRevival();
+
+  engine::Ref<Character::PlayerController> m_Player;
+  std::vector<engine::Vector3> m_Waypoints;
+  size_t m_Next = 0;
+  engine::Ref<UI::ResurrectionPanel> m_AcceptedPanel;
+  float m_JumpCooldown = 0.0f;
+  float m_StuckTime = 0.0f;
+  engine::Vector3 m_LastPos;
+};
+
+}  // namespace Quillmarch::Autoplay

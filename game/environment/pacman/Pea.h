@@ -1,0 +1,52 @@
+#pragma once
+// A pea of the gold-rush arenas. The player collects it by touching it (bots walk
+// through): its value goes to the level's trigger count, it bursts and goes away. Its
+// look is the material "PeaLevel/level_<count>"; it spins with its group's clock, and
+// only while on screen.
+#include "engine/arch/Unregistration.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/environment/pacman/RotatingManager.h"
+#include "game/environment/pacman/VisibleMonitor.h"
+
+namespace Quillmarch::Environment {
+
+
+class Pea final : public engine::Component {
+ public:
+  static constexpr const char* kMaterialFormat = "PeaLevel/level_{}";
+
+  /// The pea's value; also selects its look.
+  int count = 1;
+  /// The burst shown when it is eaten (an inactive template object of the scene).
+  engine::Ref<engine::ParticleSystem> destroyFX;
+  /// Carried, not read: the group's clock sets the spin.
+  float rotationSpeed = 50.0f;
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  bool IsVisible() const { return m_IsVisible; }
+  /// Turns the pea to `value` degrees about the world vertical, when it is on screen.
+  void Rotate(float value);
+  /// The eat effect: sound and burst (none in a browser build).
+  void DamageTaking();
+  /// Removal: the pea goes inactive and leaves its clock.
+  void Triggered();
+
+ private:
+  void ApplyMat();
+
+  engine::Ref<engine::MeshRenderer> m_MR;
+  engine::Ref<RotatingManager> m_RotatingManager;
+  engine::Ref<VisibleMonitor> m_VisibleMonitor;
+  engine::Unregistration m_RotateRegistration;
+  bool m_IsVisible = true;
+};
+
+}  // namespace Quillmarch::Environment

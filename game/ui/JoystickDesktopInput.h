@@ -1,0 +1,34 @@
+#pragma once
+// Desktop controls on the on-screen sticks' own path: WASD / arrows and a pad's left
+// stick push the move stick, the mouse (right button held) and the pad's right stick
+// push the view stick, and Space or the pad's south button send the same jump command
+// as the HUD's jump button. The sticks treat this like a finger (SetExternalInput), so
+// the knob shows it and whatever reads the sticks needs no desktop case.
+#include "engine/math/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class Joystick;
+
+class JoystickDesktopInput final : public engine::Component {
+ public:
+  engine::Ref<Joystick> moveJoystick;
+  engine::Ref<Joystick> viewJoystick;
+  /// View-stick deflection per window pixel of mouse movement in one frame.
+  float mouseSensitivity = 0.12f;
+  /// Pad stick deflection below which the pad counts as released.
+  float padDeadZone = 0.2f;
+  /// Space and the pad's south button send PlayerJumpCommand.
+  bool sendJump = true;
+
+  void Reflect(engine::FieldVisitor& v) override;
+  void Update() override;
+
+  /// Keyboard move vector (-1, 0 or 1 per axis) from WASD and the arrows.
+  static engine::Vector2 KeyboardMove();
+
+ private:
+  engine::Vector2 PadStick(bool left) const;
+  engine::Vector2 m_LastMouse;
+  bool m_MouseLook = false;
+};

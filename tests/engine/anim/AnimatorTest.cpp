@@ -1,0 +1,94 @@
+// The animator: parameters blend their layers in over the set's blend time in game time,
+// one-shots fire on a parameter that rose even if it fell again before the animator ran,
+// poses are rest pose plus the weighted layers, and bad sets are reported by name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/AnimationSet.h"
+#include "engine/anim/Animator.h"
+#include "engine/io/LogCapture.h"
+#include "engine/scene/GameObject.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class AnimatorTest : public qmtest::EngineTest {
+ protected:
+  engine::Animator* Make(const char* set) {
+    WriteAsset("Animation/Test.json", set);
+    auto* root = engine::GameObject::Create("Model");
+    root->SetActive(false);
+    m_Body = engine::GameObject::Create("Body");
+    m_Body->GetTransform().SetParent(&root->GetTransform());
+    m_Body->GetTransform().SetLocalPosition({0, 0.5f, 0});
+    m_Stars = engine::GameObject::Create("Stars");
+    m_Stars->GetTransform().SetParent(&root->GetTransform());
+    m_Stars->SetActive(false);
+    auto* a = root->AddComponent<engine::Animator>();
+    a->SetAnimationSet("Animation/Test");
+    root->SetActive(true);
+    return a;
+  }
+  engine::GameObject* m_Body = nullptr;
+  engine::GameObject* m_Stars = nullptr;
+};
+
+constexpr const char* kSet = R"({ "blendTime": 0.2, "layers": [
+  { "name": "lift", "when": ["Up"], "unless": ["Stop"], "channels": [
+      { "target": "Body", "property": "position.y", "wave": "constant", "amplitude": 1 },
+      { "target": "Stars", "property": "active", "wave": "constant", "amplitude": 1 } ] },
+  { "name": "hop", "trigger": "Jump", "duration": 0.4, "channels": [
+      { "target": "Body", "property": "squash", "wave": "pulse", "amplitude": 0.5 } ] } ] })";
+
+TEST_F(AnimatorTest, LayersBlendInAndOutOverTheBlendTimeInGameTime) {
+  engine::Animator* a = Make(kSet);
+  a->SetBool("Up", true);
+  Step(5, 0.02f);  // 0.1 s of 0.2
+  EXPECT_NEAR(a->LayerWeight("lift"), 0.5f, 1e-3f);
+  EXPECT_NEAR(m_Body->GetTransform().LocalPosition().y, 1.0f, 1e-3f) << "rest 0.5 plus half the lift";
+  EXPECT_FALSE(m_Stars->ActiveSelf()) << "shown above half weight";
+  Eng().GetClock().SetTimeScale(0.0f);
+  Step(50, 0.02f);
+  EXPECT_NEAR(a->LayerWeight("lift"), 0.5f, 1e-3f) << "a stopped clock freezes the pose";
+  Eng().GetClock().SetTimeScale(1.0f);
+  Step(10, 0.02f);
+  EXPECT_EQ(a->LayerWeight("lift"), 1.0f);
+  EXPECT_TRUE(m_Stars->ActiveSelf());
+  a->SetBool("Stop", true);
+  Step(10, 0.02f);
+  EXPECT_EQ(a->LayerWeight("lift"), 0.0f);
+  EXPECT_NEAR(m_Body->GetTransform().LocalPosition().y, 0.5f, 1e-5f) << "back at rest";
+  EXPECT_FALSE(m_Stars->ActiveSelf());
+}
+
+TEST_F(AnimatorTest, OneShotPlaysOnceForAParameterThatRoseAndFellBetweenFrames) {
+  engine::Animator* a = Make(kSet);
+  a->SetBool("Jump", true);
+  a->SetBool("Jump", false);  // the jump state lasts one update
+  Step(10, 0.02f);            // 0.2 s: the middle of the pulse
+  EXPECT_EQ(a->LayerWeight("hop"), 1.0f);
+  EXPECT_NEAR(m_Body->GetTransform().LocalScale().y, 1.5f, 0.01f);
+  EXPECT_NEAR(m_Body->GetTransform().LocalScale().x, 0.75f, 0.01f) << "squash keeps the volume roughly";
+  Step(11, 0.02f);
+  EXPECT_EQ(a->LayerWeight("hop"), 0.0f);
+  EXPECT_NEAR(m_Body->GetTransform().LocalScale().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, BadSetsNameTheFileAndField) {
+  EXPECT_THROW(engine::AnimationSet::Parse(R"({"layers":[{"name":"x","channels":[{"property":"colour"}]}]})", "A"), std::runtime_error);
+  try {
+    engine::AnimationSet::Parse(R"({"layers":[{"name":"spin","channels":[{"property":"rotation.y","wave":"wobble"}]}]})", "Animation/Bad");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Animation/Bad: layer \"spin\": unknown wave \"wobble\""), std::string::npos) << e.what();
+  }
+  engine::LogCapture log;
+  auto* go = engine::GameObject::Create("M");
+  go->AddComponent<engine::Animator>()->SetAnimationSet("Animation/Missing");
+  go->GetComponent<engine::Animator>()->SetBool("IsMoving", true);
+  Step(2);
+  EXPECT_TRUE(log.Contains("Animation/Missing")) << "a missing set is reported and the object goes on";
+}
+
+}  // namespace

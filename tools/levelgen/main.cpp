@@ -1,0 +1,305 @@
+// levelgen: writes a pea-arena scene file from a short description, so that an arena
+// changes by editing a few numbers and running this again.
+//
+//   levelgen tools/levelgen/levels/Pac_Sand.json assets/Scenes/Pac_Sand.json
+//
+// The description gives the arena's size, its look ("sand" or "mine"), a seed, how many
+// peas of each value, hazard blocks, solid props and bots. Everything else (sky,
+// backdrop, the island's rim, the camera rig, the player, the fall line, the HUD's
+// scene objects) is the same for every arena and made here.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+struct Theme {
+  std::string ground, rim, rimAlt, backdrop, dune, prop, skyTop, skyBottom, sun, hazard;
+  float fogStart, fogEnd;
+};
+
+Theme ThemeFor(const std::string& name) {
+  if (name == "mine")
+    return {"#a47a52", "#6b4a2f", "#ffb000", "#5b4636", "#7a5a40", "#8d6e4f",
+            "#3b4f8f", "#ffcf8a", "#ffe2b0", "Materials/StripeYellowBlack", 35, 150};
+  return {"#f6dfae", "#e39b4f", "#ff7b5c", "#efc98a", "#f2cd8e", "#5fb35f",
+          "#4fb3f6", "#ffe9c9", "#fff3dc", "Materials/StripeRedWhite", 45, 190};
+}
+
+json V(float x, float y, float z) { return json::array({x, y, z}); }
+
+json Node(const std::string& name, json pos, json components = json::array(), json scale = nullptr, json rot = nullptr) {
+  json n = {{"name", name}, {"transform", {{"position", pos}}}};
+  if (!scale.is_null()) n["transform"]["scale"] = scale;
+  if (!rot.is_null()) n["transform"]["rotation"] = rot;
+  if (!components.empty()) n["components"] = components;
+  return n;
+}
+
+json Mesh(const std::string& mesh, const std::string& material, bool shadows = true) {
+  json m = {{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", json::array({material})}};
+  if (!shadows) m["castShadows"] = false;
+  return m;
+}
+
+json Box(json size) { return {{"type", "BoxCollider"}, {"size", size}}; }
+
+struct Placer {
+  std::mt19937 rng;
+  float halfX, halfZ;
+  std::vector<std::array<float, 3>> taken;  // x, z, radius
+  float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  bool Free(float x, float z, float r) const {
+    for (auto& t : taken)
+      if (std::hypot(x - t[0], z - t[1]) < r + t[2]) return false;
+    return true;
+  }
+  /// A free spot inside the arena keeping `margin` from its edge, or false after many tries.
+  bool Find(float r, float margin, float& x, float& z) {
+    for (int i = 0; i < 400; ++i) {
+      x = Uniform(-halfX + margin, halfX - margin);
+      z = Uniform(-halfZ + margin, halfZ - margin);
+      if (Free(x, z, r)) {
+        taken.push_back({x, z, r});
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine) {
+  json list = json::array();
+  // Far ground well below the island: the drop is plain to see, and the horizon is land.
+  list.push_back(Node("FarGround", V(0, -14, 0), json::array({Mesh("Plane", th.backdrop, false)}), V(600, 1, 600)));
+  std::uniform_real_distribution<float> u(0, 1);
+  const int count = 22;
+  for (int i = 0; i < count; ++i) {
+    const float a = (i + u(rng) * 0.6f) / count * 6.2831853f;
+    const float dist = std::max(hx, hz) + 40 + u(rng) * 60;
+    const float w = 30 + u(rng) * 40, h = mine ? 18 + u(rng) * 26 : 8 + u(rng) * 10;
+    list.push_back(Node("Dune" + std::to_string(i), V(std::cos(a) * dist, -14, std::sin(a) * dist),
+                        json::array({Mesh("Sphere", i % 3 == 0 ? th.rim : th.dune, false)}), V(w, h, w * 0.7f),
+                        V(0, a * 57.3f, 0)));
+  }
+  // Clouds.
+  for (int i = 0; i < 8; ++i) {
+    const float a = u(rng) * 6.283f, d = 60 + u(rng) * 80;
+    list.push_back(Node("Cloud" + std::to_string(i), V(std::cos(a) * d, 24 + u(rng) * 14, std::sin(a) * d),
+                        json::array({Mesh("Sphere", "#ffffff", false)}), V(14 + u(rng) * 10, 3 + u(rng) * 2, 7 + u(rng) * 4)));
+  }
+  return list;
+}
+
+json Island(const Theme& th, float hx, float hz, bool mine) {
+  json arena = Node("Arena", V(0, 0, 0));
+  json kids = json::array();
+  json floor = Node("Floor", V(0, -0.5f, 0), json::array({Mesh("RoundedBox", th.ground), Box(V(1, 1, 1))}), V(hx * 2, 1, hz * 2));
+  floor["tag"] = "Ground";
+  floor["layer"] = "Ground";
+  kids.push_back(floor);
+  // The island's body under the floor, narrowing, so its edge reads as a cliff.
+  kids.push_back(Node("Cliff", V(0, -3.2f, 0), json::array({Mesh("RoundedBox", th.rim)}), V(hx * 2 - 1.2f, 4.6f, hz * 2 - 1.2f)));
+  kids.push_back(Node("Root", V(0, -7, 0), json::array({Mesh("Sphere", th.dune, false)}), V(hx * 1.6f, 6, hz * 1.6f)));
+  // Rim stripes along the four edges, just below the walking surface.
+  const float t = 0.7f;
+  kids.push_back(Node("RimNorth", V(0, -0.3f, hz + t / 2 - 0.1f), json::array({Mesh("RoundedBox", th.rimAlt)}), V(hx * 2 + t, 0.6f, t)));
+  kids.push_back(Node("RimSouth", V(0, -0.3f, -hz - t / 2 + 0.1f), json::array({Mesh("RoundedBox", th.rimAlt)}), V(hx * 2 + t, 0.6f, t)));
+  kids.push_back(Node("RimEast", V(hx + t / 2 - 0.1f, -0.3f, 0), json::array({Mesh("RoundedBox", th.rim)}), V(t, 0.6f, hz * 2)));
+  kids.push_back(Node("RimWest", V(-hx - t / 2 + 0.1f, -0.3f, 0), json::array({Mesh("RoundedBox", th.rim)}), V(t, 0.6f, hz * 2)));
+  if (mine) {
+    // Rails across the pit floor: two steel lines on wooden sleepers (looks only).
+    for (int r = -1; r <= 1; r += 2) {
+      const float z = r * hz * 0.35f;
+      for (int s = -1; s <= 1; s += 2)
+        kids.push_back(Node("Rail", V(0, 0.06f, z + s * 0.45f), json::array({Mesh("Box", "#c0c6cc", false)}), V(hx * 2 - 1, 0.08f, 0.1f)));
+      for (float x = -hx + 1; x < hx - 0.5f; x += 1.4f)
+        kids.push_back(Node("Sleeper", V(x, 0.02f, z), json::array({Mesh("Box", "#6b4a2f", false)}), V(0.35f, 0.05f, 1.3f)));
+    }
+  }
+  arena["children"] = kids;
+  return arena;
+}
+
+json PeaNode(const std::string& name, float x, float z, int value, bool mine) {
+  const float size = value >= 10 ? 0.95f : value >= 5 ? 0.8f : value >= 2 ? 0.62f : 0.5f;
+  json pea = Node(name, V(x, 0.7f, z),
+                  json::array({Mesh(mine ? "Hexagon" : "Sphere", "#ffffff"), {{"type", "VisibleMonitor"}},
+                               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.8f}},
+                               {{"type", "Pea"}, {"count", value}, {"destroyFX", {{"ref", "Effects/PeaBurst"}}}}}),
+                  V(size, mine ? size * 0.5f : size, size), mine ? V(90, 0, 0) : json(nullptr));
+  pea["layer"] = "Pea";
+  return pea;
+}
+
+json Hazard(const Theme& th, int i, float x, float z, float s) {
+  json h = Node("Hazard" + std::to_string(i), V(x, s / 2, z),
+                json::array({Mesh("Box", th.hazard), Box(V(1, 1, 1))}), V(s, s, s), V(0, 0, 0));
+  h["tag"] = "Obstacle";
+  h["layer"] = "Obstacle";
+  json zone = Node("Zone", V(0, 0, 0),
+                   json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V(1.12f, 1.12f, 1.12f)}},
+                                {{"type", "NeoColliderCheck"}, {"checkTags", json::array({"Player", "Character"})}},
+                                {{"type", "Pea_GameOverCheck"}, {"gamePlayController", {{"ref", "Level"}}}}}));
+  zone["layer"] = "Trigger";
+  h["children"] = json::array({zone});
+  return h;
+}
+
+json Prop(const Theme& th, int i, float x, float z, std::mt19937& rng, bool mine) {
+  std::uniform_real_distribution<float> u(0, 1);
+  if (mine) {  // a mine cart: a box body on a darker base
+    json cart = Node("Cart" + std::to_string(i), V(x, 0.6f, z), json::array({Mesh("RoundedBox", "#7d858c"), Box(V(1, 1, 1))}),
+                     V(1.6f, 1.2f, 1.1f), V(0, u(rng) * 180, 0));
+    cart["layer"] = "Wall";
+    cart["children"] = json::array({Node("Ore", V(0, 0.45f, 0), json::array({Mesh("Sphere", "#ffcf3d", false)}), V(0.8f, 0.35f, 0.8f))});
+    return cart;
+  }
+  const float h = 1.6f + u(rng) * 1.4f;  // a cactus
+  json c = Node("Cactus" + std::to_string(i), V(x, h / 2, z), json::array({Mesh("Capsule", th.prop), Box(V(0.9f, 1, 0.9f))}),
+                V(0.8f, h / 2, 0.8f));
+  c["layer"] = "Wall";
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: levelgen DESCRIPTION.json SCENE.json\n";
+    return 2;
+  }
+  json d;
+  try {
+    std::ifstream in(argv[1]);
+    if (!in) throw std::runtime_error("cannot open it");
+    d = json::parse(in);
+  } catch (const std::exception& e) {
+    std::cerr << "levelgen: " << argv[1] << ": " << e.what() << "\n";
+    return 1;
+  }
+  const std::string look = d.value("theme", "sand");
+  const bool mine = look == "mine";
+  const Theme th = ThemeFor(look);
+  const float hx = d["arena"][0].get<float>() / 2, hz = d["arena"][1].get<float>() / 2;
+  Placer place{std::mt19937(d.value("seed", 1u)), hx, hz, {}};
+  const json start = d.value("playerStart", V(0, 0, -hz + 3));
+  place.taken.push_back({start[0].get<float>(), start[2].get<float>(), 3.5f});
+
+  json objects = json::array();
+  objects.push_back({{"name", "Constant"}, {"components", json::array({{{"type", "Constant"}, {"isTest", false}, {"sChannel", "xiaomi"}}})}});
+  objects.push_back({{"template", "Controller/AudioController"}, {"name", "AudioController"}});
+  objects.push_back({{"name", "Level"}, {"components", json::array({{{"type", d.value("controller", "PacManSceneController")}}})}});
+  objects.push_back({{"name", "CommonUpdate"}, {"components", json::array({{{"type", "CommonUpdate"}}})}});
+  objects.push_back(Node("Sun", V(0, 20, 0),
+                         json::array({{{"type", "Light"}, {"color", th.sun}, {"intensity", 1.0}, {"shadows", true},
+                                       {"shadowStrength", 0.55}, {"shadowDistance", 45}}}),
+                         nullptr, V(50, 35, 0)));
+  json cam = Node("Main Camera", V(0, 5.2f, -8.5f),
+                  json::array({{{"type", "Camera"}, {"fieldOfView", 55}, {"near", 0.3}, {"far", 500}, {"skyTop", th.skyTop},
+                                {"skyBottom", th.skyBottom}, {"fogStart", th.fogStart}, {"fogEnd", th.fogEnd}}}),
+                  nullptr, V(22, 0, 0));
+  cam["tag"] = "MainCamera";
+  json rig = Node("CameraRig", start, json::array({{{"type", "CameraController"}, {"player", {{"ref", "Player"}}}}}));
+  rig["children"] = json::array({cam});
+  objects.push_back(rig);
+
+  for (auto& n : Backdrop(th, hx, hz, place.rng, mine)) objects.push_back(n);
+  objects.push_back(Island(th, hx, hz, mine));
+
+  // Effects: the pea burst template, parked inactive.
+  json fx = {{"name", "Effects"}, {"children", json::array()}};
+  json burst = {{"template", "Effects/CharacterHit"}, {"name", "PeaBurst"}, {"active", false},
+                {"set", {{"", {{"ParticleSystem", {{"startColor", mine ? "#ffd23f" : "#8ff0a4"}, {"playOnAwake", false}}}}}}}};
+  fx["children"].push_back(burst);
+  objects.push_back(fx);
+
+  // Solid props first (they carve the navmesh), then hazards, then peas in the gaps.
+  json props = {{"name", "Props"}, {"children", json::array()}};
+  for (int i = 0; i < d.value("props", 0); ++i) {
+    float x, z;
+    if (place.Find(1.8f, 2.5f, x, z)) props["children"].push_back(Prop(th, i, x, z, place.rng, mine));
+  }
+  objects.push_back(props);
+  json hazards = {{"name", "Hazards"}, {"children", json::array()}};
+  for (int i = 0; i < d.value("hazards", 0); ++i) {
+    float x, z;
+    const float s = d.value("hazardSize", 1.4f);
+    if (place.Find(s + 1.2f, 2.5f, x, z)) hazards["children"].push_back(Hazard(th, i, x, z, s));
+  }
+  objects.push_back(hazards);
+
+  json peas = {{"name", "Peas"}, {"components", json::array({{{"type", "RotatingManager"}, {"rotationSpeed", 100}}})},
+               {"children", json::array()}};
+  int n = 0, total = 0;
+  for (auto& [value, count] : d["peas"].items()) {
+    const int v = std::stoi(value);
+    // Small values come in short trails, so that a run along one collects several.
+    const int trail = v <= 1 ? 4 : v <= 3 ? 2 : 1;
+    for (int c = 0; c < count.get<int>();) {
+      float x, z;
+      if (!place.Find(0.9f, 1.5f, x, z)) break;
+      const float a = place.Uniform(0, 6.283f);
+      for (int k = 0; k < trail && c < count.get<int>(); ++k, ++c) {
+        const float px = x + std::cos(a) * 1.5f * k, pz = z + std::sin(a) * 1.5f * k;
+        if (std::abs(px) > hx - 1.2f || std::abs(pz) > hz - 1.2f || (k > 0 && !place.Free(px, pz, 0.7f))) continue;
+        if (k > 0) place.taken.push_back({px, pz, 0.7f});
+        peas["children"].push_back(PeaNode("Pea" + std::to_string(n++), px, pz, v, mine));
+        total += v;
+      }
+    }
+  }
+  objects.push_back(peas);
+
+  // Bots on looping paths of way-points.
+  json paths = {{"name", "BotPaths"}, {"children", json::array()}};
+  json bots = json::array();
+  std::uniform_real_distribution<float> ux(-hx + 2, hx - 2), uz(-hz + 2, hz - 2);
+  for (int b = 0; b < d.value("bots", 0); ++b) {
+    json path = {{"name", "Path" + std::to_string(b)}, {"children", json::array()}};
+    json refs = json::array();
+    for (int w = 0; w < 5; ++w) {
+      path["children"].push_back(Node("P" + std::to_string(w), V(ux(place.rng), 0, uz(place.rng))));
+      refs.push_back({{"ref", "BotPaths/Path" + std::to_string(b) + "/P" + std::to_string(w)}});
+    }
+    paths["children"].push_back(path);
+    const json at = path["children"][0]["transform"]["position"];
+    json bot = {{"template", "Characters/Bot"}, {"name", "Bot" + std::to_string(b)}, {"transform", {{"position", at}}},
+                {"components", json::array({{{"type", "WaypointWalker"}, {"waypoints", refs}, {"speed", 2.6 + 0.2 * (b % 4)}, {"startIndex", 1}}})}};
+    bots.push_back(bot);
+  }
+  objects.push_back(paths);
+  for (auto& b : bots) objects.push_back(b);
+
+  json player = {{"template", "Characters/Player"}, {"name", "Player"}, {"transform", {{"position", start}}},
+                 {"set", {{"", {{"PlayerController", {{"playerCamera", {{"ref", "CameraRig"}}}}}}}}},
+                 {"components", json::array({{{"type", "PeaAttractor"}}})}};
+  objects.push_back(player);
+
+  // The fall line: whoever drops off the island is out (the player's game fails).
+  json fall = Node("FallLine", V(0, -9, 0),
+                   json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", V(400, 2, 400)}},
+                                {{"type", "NeoColliderCheck"}, {"checkTags", json::array({"Player"})}},
+                                {{"type", "Pea_GameOverCheck"}, {"gamePlayController", {{"ref", "Level"}}}}}));
+  fall["layer"] = "Trigger";
+  objects.push_back(fall);
+
+  json scene = {{"settings", {{"nav", {{"agentRadius", 0.45}, {"layers", json::array({"Ground"})}}}}}, {"objects", objects}};
+  std::ofstream out(argv[2]);
+  out << scene.dump(1) << "\n";
+  if (!out) {
+    std::cerr << "levelgen: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  std::cout << "levelgen: " << argv[2] << ": " << n << " peas worth " << total << ", " << hazards["children"].size()
+            << " hazards, " << props["children"].size() << " props, " << bots.size() << " bots\n";
+  return 0;
+}

@@ -1,0 +1,124 @@
+// menushot: opens the main menu with a sample of progress (stars, owned skins, task
+// progress) and writes one screen as it looks after a number of frames: the main menu,
+// the store (scrolled to the top or to its locked list), the map modes, the daily tasks,
+// the settings or the star offer. Example:
+//   SDL_VIDEODRIVER=offscreen menushot --screen store --window 2400x1080 --screenshot store.png
+// A throwaway in-memory store keeps anyone's progress out of it.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FrontEnd.h"
+#include "engine/input/Input.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"  // before the scroll view: its header needs the complete type
+#include "engine/ui/ScrollRect.h"
+#include "game/core/GameProj.h"
+#include "game/core/TaskModel.h"
+#include "game/ui/ConfigPanel.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/GetMoneyPanel.h"
+#include "game/ui/MainMenuPanel.h"
+#include "game/ui/MapModePanel.h"
+#include "game/ui/StorePanel.h"
+#include "game/ui/TaskPanel.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney] [--frames N]\n"
+               "                [--screenshot FILE] [--window WxH] [--lang zh|en] [--focus N]\n");
+  return 2;
+}
+
+void SampleProgress(engine::SettingsStore& store) {
+  store.SetInt("starCount", 740);
+  store.SetString("playerModels", R"(["10000001","10000004","10000007","10000011"])");
+  store.SetString("currentModel", "10000007");
+  store.SetFloat("bgmVolume", 0.0f);
+  // Today's tasks: the second set, one finished and waiting, one under way.
+  auto tasks = Quillmarch::TaskModel::TaskSets()[1];
+  tasks[0].CurrentCount = 3;
+  tasks[1].CurrentCount = 2;
+  store.SetString("dailyTaskDate", Quillmarch::TaskModel::DateKey(Quillmarch::TaskModel::Today()));
+  store.SetString("dailyTask", Quillmarch::TaskModel::Encode(tasks));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 120;
+  int focusSteps = 0;
+  std::string lang = "zh", screen = "main";
+  engine::FrontEndOptions options;
+  options.title = "Quillmarch menus";
+  options.width = 1280;
+  options.height = 720;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--frames" && v) frames = std::atoi(argv[++i]);
+    else if (a == "--screenshot" && v) options.screenshot = argv[++i];
+    else if (a == "--lang" && v) lang = argv[++i];
+    else if (a == "--screen" && v) screen = argv[++i];
+    else if (a == "--focus" && v) focusSteps = std::atoi(argv[++i]);
+    else if (a == "--window" && v) {
+      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return Usage();
+    } else return Usage();
+  }
+
+  engine::SettingsStore store(":memory:");
+  engine::SettingsStore::SetCurrent(&store);
+  store.SetString("lang", lang);
+  SampleProgress(store);
+
+  engine::Engine eng;
+  std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
+  if (!frontEnd || !frontEnd->Init(eng, options)) {
+    std::fprintf(stderr, "menushot: no window could be opened; try SDL_VIDEODRIVER=offscreen\n");
+    return 1;
+  }
+  const float dt = 1.0f / 60.0f;
+  using namespace Quillmarch::UI;
+  try {
+    Quillmarch::GameProj::Interface();
+    eng.Scenes().LoadSceneAsync("MainMenu");
+    // The scene loads and its controller shows the menu.
+    for (int i = 0; i < 600 && !(GameUI::Instance() && GameUI::Instance()->GetPanel<MainMenuPanel>()); ++i) eng.Tick(dt);
+    for (int i = 0; i < 5; ++i) eng.Tick(dt);
+    GameUI* ui = GameUI::Instance();
+    if (screen == "store" || screen == "store-locked") {
+      ui->ShowPanel<StorePanel>();
+      ui->HidePanel<MainMenuPanel>();
+    } else if (screen == "mapmode") ui->ShowPanel<MapModePanel>();
+    else if (screen == "tasks") ui->ShowPanel<TaskPanel>();
+    else if (screen == "settings") ui->ShowPanel<ConfigPanel>();
+    else if (screen == "getmoney") ui->ShowPanel<GetMoneyPanel>();
+    else if (screen != "main") return Usage();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "menushot: %s\n", e.what());
+    frontEnd->Shutdown();
+    return 1;
+  }
+  for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
+    if (!frontEnd->BeginFrame()) break;
+    // Arrow presses a few frames apart show the keyboard focus.
+    if (f >= 30 && f < 30 + 8 * focusSteps) {
+      const bool down = (f - 30) % 8 == 0;
+      const bool up = (f - 30) % 8 == 4;
+      if (down || up) engine::Input::Get().InjectKey(f == 30 ? engine::Key::Enter : engine::Key::Down, down);
+    }
+    if (f == 40 && screen == "store-locked")
+      if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
+        if (auto* scroll = p->GetGameObject().GetComponentInChildren<engine::ScrollRect>()) scroll->SetNormalizedPosition(1, 0.0f);
+    eng.Tick(dt);
+    frontEnd->EndFrame();
+  }
+  frontEnd->Shutdown();
+  engine::SettingsStore::SetCurrent(nullptr);
+  return 0;
+}
