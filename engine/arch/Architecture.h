@@ -16,6 +16,7 @@
 
 #include "engine/arch/EventBus.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 
 namespace engine {
 
@@ -173,11 +174,7 @@ class Architecture : public IArchitecture {
   static T& Interface() {
     if (s_Failure) std::rethrow_exception(s_Failure);
     if (!s_Instance) {
-      static const bool hooked = [] {
-        Engine::AddResetHook([] { ResetInstance(); });
-        return true;
-      }();
-      (void)hooked;
+      static const ResetHook reset([] { ResetInstance(); });
       try {
         s_Instance = new T();
         // Set before starting: an entry's Init may reach the container it belongs to.

@@ -1,16 +1,12 @@
 #include "engine/arch/EventBus.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 
 namespace engine {
 
 EventBus& EventBus::Global() {
   static EventBus bus;
-  static const bool hooked = [] {
-    Engine::AddResetHook([] { bus.Clear(); });
-    return true;
-  }();
-  (void)hooked;
+  static const ResetHook reset([] { bus.Clear(); });
   return bus;
 }
 
