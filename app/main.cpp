@@ -37,6 +37,7 @@
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
 #include "game/ui/ScreenMessage.h"
+#include "nlohmann/json.hpp"
 
 namespace {
 
@@ -143,12 +144,15 @@ int Run(const Options& o, int argc, char** argv) {
 
   if (o.dataDirGiven) engine::Paths::SetDataDir(o.dataDir);
   fs::path dataDir = engine::Paths::DataDir();
-  engine::Log::OpenFile(dataDir / "quillmarch.log");
+  // Before the log opens: the log itself may be one of the files that move.
+  const std::vector<std::string> moved = engine::Paths::MoveOldFiles();
+  engine::Log::OpenFile(engine::Paths::StateDir() / "quillmarch.log");
   engine::Log::Info(DescribeRun(argc, argv, dataDir));
+  for (const std::string& line : moved) engine::Log::Info(line);
   if (o.seedGiven) engine::Random::SeedGlobal(o.seed);
 
   SdkSettings& sdk = SdkSettings::Current();
-  fs::path configFile = o.config.empty() ? dataDir / "config.json" : fs::path(o.config);
+  fs::path configFile = o.config.empty() ? engine::Paths::ConfigDir() / "config.json" : fs::path(o.config);
   if (!o.config.empty() || fs::exists(configFile)) sdk.LoadFile(configFile);
   if (!o.channel.empty()) sdk.sChannel = o.channel;
   if (o.sdkTest) sdk.isTest = true;
@@ -254,7 +258,7 @@ int main(int argc, char** argv) {
     return "";
   });
   app.add_option("--scene", o.scene, "the scene the start-up notice moves on to (default MainMenu); a file under assets/Scenes");
-  auto* dataDir = app.add_option("--data-dir", o.dataDir, "where settings, progress and the log are kept")->check([](const std::string& text) -> std::string {
+  auto* dataDir = app.add_option("--data-dir", o.dataDir, "keep settings, progress, the config file and the log all in this folder (instead of the XDG folders)")->check([](const std::string& text) -> std::string {
     return text.empty() ? "expects a folder; an empty name is not one" : "";
   });
   std::string seedText;

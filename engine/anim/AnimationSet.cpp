@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Resources.h"
 #include "engine/math/Mathf.h"
 #include "nlohmann/json.hpp"
@@ -20,10 +20,7 @@ std::map<std::string, std::shared_ptr<const AnimationSet>>& Cache() {
   return cache;
 }
 
-const bool g_ResetHooked = [] {
-  Engine::AddResetHook([] { AnimationSet::ClearCache(); });
-  return true;
-}();
+const ResetHook g_Reset([] { AnimationSet::ClearCache(); });
 
 int IndexOf(std::vector<std::string>& list, const std::string& name) {
   for (size_t i = 0; i < list.size(); ++i)

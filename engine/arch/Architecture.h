@@ -5,6 +5,7 @@
 // order. Commands execute at once against it; it has its own event bus, separate from
 // the global one.
 #include <cassert>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 
 #include "engine/arch/EventBus.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 
 namespace engine {
 
@@ -166,28 +168,38 @@ class IArchitecture {
 template <class T>
 class Architecture : public IArchitecture {
  public:
-  /// The one instance, created and started on first use.
+  /// The one instance, created and started on first use. When starting it throws (an
+  /// entry's Init failed), that exception reaches the caller, the half-built container is
+  /// dropped, and every later call rethrows the same failure rather than hand it out.
   static T& Interface() {
+    if (s_Failure) std::rethrow_exception(s_Failure);
     if (!s_Instance) {
-      s_Instance = new T();
-      static const bool hooked = [] {
-        Engine::AddResetHook([] { ResetInstance(); });
-        return true;
-      }();
-      (void)hooked;
-      s_Instance->InitAll();
+      static const ResetHook reset([] { ResetInstance(); });
+      try {
+        s_Instance = new T();
+        // Set before starting: an entry's Init may reach the container it belongs to.
+        s_Instance->InitAll();
+      } catch (...) {
+        s_Failure = std::current_exception();
+        delete s_Instance;
+        s_Instance = nullptr;
+        throw;
+      }
     }
     return *s_Instance;
   }
+  /// True once the container started (and has not been reset).
   static bool Exists() { return s_Instance != nullptr; }
-  /// Forgets the instance (tests start each case with a fresh container).
+  /// Forgets the instance and any failure to start (tests start each case afresh).
   static void ResetInstance() {
     delete s_Instance;
     s_Instance = nullptr;
+    s_Failure = nullptr;
   }
 
  private:
   static inline T* s_Instance = nullptr;
+  static inline std::exception_ptr s_Failure;
 };
 
 template <class M>

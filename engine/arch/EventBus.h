@@ -1,14 +1,14 @@
 #pragma once
 // A type-keyed event bus. Sending runs every handler registered for that event type on
 // this bus at once, in registration order, before Send returns; with no handler the
-// event is dropped. Handlers registered during a send wait for the next one; handlers
-// removed during a send are skipped from then on.
-#include <functional>
-#include <memory>
+// event is dropped. Registering, unregistering, clearing and sending again from inside a
+// handler follow HandlerList's rule: handlers registered during a send wait for the next
+// one, handlers removed during a send do not run from then on, and an exception from a
+// handler ends the send and reaches the sender.
 #include <typeindex>
 #include <unordered_map>
-#include <vector>
 
+#include "engine/arch/HandlerList.h"
 #include "engine/arch/Unregistration.h"
 
 namespace engine {
@@ -24,21 +24,14 @@ class EventBus {
 
   template <class E>
   Unregistration Register(std::function<void(const E&)> handler) {
-    auto& list = ListFor(std::type_index(typeid(E)));
-    uint64_t id = m_NextId++;
-    list->entries.push_back({id, [h = std::move(handler)](const void* e) { h(*static_cast<const E*>(e)); }});
-    std::weak_ptr<HandlerList> weak = list;
-    return Unregistration([weak, id] {
-      if (auto l = weak.lock()) l->Remove(id);
-    });
+    return m_Lists[std::type_index(typeid(E))].Add([h = std::move(handler)](const void* e) { h(*static_cast<const E*>(e)); });
   }
 
   template <class E>
   void Send(const E& e) {
     auto it = m_Lists.find(std::type_index(typeid(E)));
     if (it == m_Lists.end()) return;
-    auto list = it->second;  // keeps the list alive while handlers run
-    list->Dispatch(&e);
+    it->second.Send(static_cast<const void*>(&e));
   }
   template <class E>
   void Send() {
@@ -49,32 +42,16 @@ class EventBus {
   template <class E>
   size_t HandlerCount() const {
     auto it = m_Lists.find(std::type_index(typeid(E)));
-    return it == m_Lists.end() ? 0 : it->second->Count();
+    return it == m_Lists.end() ? 0 : it->second.Count();
   }
-  /// Drops every registration (tests).
-  void Clear() { m_Lists.clear(); }
+  /// Drops every registration (tests); a send under way runs none of them from then on.
+  void Clear() {
+    for (auto& [type, list] : m_Lists) list.Clear();
+  }
 
  private:
-  struct Entry {
-    uint64_t id;
-    std::function<void(const void*)> fn;
-  };
-  struct HandlerList {
-    std::vector<Entry> entries;
-    int depth = 0;
-    bool dirty = false;
-    void Dispatch(const void* e);
-    void Remove(uint64_t id);
-    size_t Count() const;
-  };
-  std::shared_ptr<HandlerList>& ListFor(std::type_index t) {
-    auto& p = m_Lists[t];
-    if (!p) p = std::make_shared<HandlerList>();
-    return p;
-  }
-
-  std::unordered_map<std::type_index, std::shared_ptr<HandlerList>> m_Lists;
-  uint64_t m_NextId = 1;
+  // Lists are never erased, so a send keeps its list while handlers register new types.
+  std::unordered_map<std::type_index, HandlerList<const void*>> m_Lists;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 
@@ -19,7 +19,7 @@ std::map<std::string, AudioClipPtr>& Cache() {
   static std::map<std::string, AudioClipPtr> cache;
   return cache;
 }
-const bool g_ResetHook = (Engine::AddResetHook([] { AudioClip::ClearCache(); }), true);
+const ResetHook g_Reset([] { AudioClip::ClearCache(); });
 
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ void Application::QuitWithExitCode(int exitCode) {
 }
 
 namespace {
-const bool g_ResetHook = (Engine::AddResetHook([] { Application::ClearExitCode(); }), true);
+const ResetHook g_Reset([] { Application::ClearExitCode(); });
 }  // namespace
 
 bool Application::QuitRequested() { return Engine::HasCurrent() && Engine::Current().QuitRequested(); }

@@ -1,18 +1,33 @@
 #pragma once
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace engine {
 
-/// Where the game keeps the player's files (settings, logs, saves).
+/// Where the game keeps the player's files. Each place follows the XDG base directory
+/// rules (a variable that is unset, empty or relative is ignored); the folder given to
+/// SetDataDir (--data-dir) holds all three instead. Each is created if missing; a folder
+/// that cannot be made, or neither the variable nor HOME set, throws std::runtime_error
+/// naming it.
 class Paths {
 public:
-  /// The folder given to SetDataDir, else $XDG_DATA_HOME/quillmarch, else
-  /// $HOME/.local/share/quillmarch. Created if missing; throws std::runtime_error naming
-  /// the folder if it cannot be, or if neither variable is set.
+  /// Progress and the settings store: $XDG_DATA_HOME/quillmarch, else
+  /// $HOME/.local/share/quillmarch.
   static std::filesystem::path DataDir();
+  /// The JSON config file: $XDG_CONFIG_HOME/quillmarch, else $HOME/.config/quillmarch.
+  static std::filesystem::path ConfigDir();
+  /// The log: $XDG_STATE_HOME/quillmarch, else $HOME/.local/state/quillmarch.
+  static std::filesystem::path StateDir();
   /// From --data-dir; an empty path goes back to the environment's choice.
   static void SetDataDir(const std::filesystem::path& dir);
   static void Reset() { SetDataDir({}); }
+
+  /// Earlier versions kept the config file and the log in the data folder. Moves each to
+  /// its own place, once: a file already at the new place is never overwritten (the old
+  /// one then stays where it is). Nothing to do under --data-dir. Returns one line per
+  /// file moved or kept, for the log.
+  static std::vector<std::string> MoveOldFiles();
 };
 
 }  // namespace engine

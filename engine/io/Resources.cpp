@@ -32,13 +32,15 @@ fs::path DefaultRoot() {
   if (const char* fromEnvironment = std::getenv("QM_ASSETS"); fromEnvironment != nullptr && *fromEnvironment != '\0') {
     return fromEnvironment;
   }
-  // An installed or packaged game carries its assets beside the binary; a build tree
-  // has the binary one folder down from where they might be copied.
+  // A game installed under a prefix P runs as P/bin/quillmarch with its assets in
+  // P/share/quillmarch; a bundle carries them beside the binary; a build tree has the
+  // binary one folder down from where they might be copied.
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
-    for (const fs::path& folder : {executable.parent_path(), executable.parent_path().parent_path()}) {
-      if (fs::is_directory(folder / "assets", error)) return folder / "assets";
+    const fs::path bin = executable.parent_path();
+    for (const fs::path& folder : {bin / "assets", bin.parent_path() / "assets", bin.parent_path() / "share" / "quillmarch"}) {
+      if (fs::is_directory(folder, error)) return folder;
     }
   }
   return fs::path(QM_SOURCE_DIR) / "assets";

@@ -7,7 +7,7 @@
 
 #include "nlohmann/json.hpp"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/TextureLoader.h"
@@ -23,7 +23,7 @@ std::map<std::string, MaterialPtr, std::less<>>& Cache() {
   static std::map<std::string, MaterialPtr, std::less<>> cache;
   return cache;
 }
-const bool g_ResetHook = (Engine::AddResetHook([] { Material::ClearCache(); }), true);
+const ResetHook g_Reset([] { Material::ClearCache(); });
 
 bool ParseHex(std::string_view s, Color& out) {
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;

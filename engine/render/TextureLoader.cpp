@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 
@@ -23,7 +23,7 @@ std::map<std::string, TexturePtr>& Cache() {
   static std::map<std::string, TexturePtr> cache;
   return cache;
 }
-const bool g_ResetHook = (Engine::AddResetHook([] { TextureLoader::ClearCache(); }), true);
+const ResetHook g_Reset([] { TextureLoader::ClearCache(); });
 }  // namespace
 
 TexturePtr TextureLoader::LoadFile(const std::filesystem::path& file) {

@@ -68,6 +68,14 @@ void ForEachLoaded(F&& f) {
 }
 }  // namespace
 
+std::vector<GameObject*> detail::LoadedRoots() {
+  std::vector<GameObject*> out;
+  if (!Engine::HasCurrent()) return out;
+  for (auto& scene : Engine::Current().Scenes().LoadedScenes())
+    for (auto& root : scene->Roots()) out.push_back(root.get());
+  return out;
+}
+
 GameObject* GameObject::Find(std::string_view nameOrPath) {
   GameObject* found = nullptr;
   auto slash = nameOrPath.find('/');

@@ -176,17 +176,5 @@ T* Component::GetComponentInParent() const {
 }  // namespace engine
 
 #include "engine/scene/Transform.h"
-
-namespace engine {
-
-/// First component of type T on an active object among the loaded scenes (persistent
-/// scene first, then in load order, each tree depth-first), or null.
-template <class T>
-T* FindObjectOfType(bool includeInactive = false);
-/// Every such component.
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-
-}  // namespace engine
-
+// FindObjectOfType and FindObjectsOfType.
 #include "engine/scene/FindObjects.h"

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTree.h"
+#include "nlohmann/json.hpp"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #pragma once
-// Builds objects from JSON scene and template files, and clones live objects.
+// Builds objects from JSON scene and template files, and clones live objects. Callers
+// that only spawn objects include engine/scene/Instantiate.h; those that read the JSON
+// values returned here include nlohmann/json.hpp themselves.
 //
 // An object node:
 //   { "name": "Door", "tag": "Obstacle", "layer": "Wall", "active": true,
@@ -17,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "nlohmann/json.hpp"
+#include "engine/scene/Instantiate.h"
+#include "nlohmann/json_fwd.hpp"
 
 namespace engine {
 
@@ -25,13 +28,6 @@ class GameObject;
 class Scene;
 class Transform;
 class Component;
-
-/// A scene or template file that is missing or malformed; the message names the file
-/// (and, for JSON syntax, the line) or the object and field.
-class SceneFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class SceneLoader {
  public:
@@ -58,9 +54,5 @@ class SceneLoader {
   /// Reads fields into a component; references are not resolved. Throws SceneFileError.
   static void LoadFields(Component& c, const nlohmann::json& fields, const std::string& where);
 };
-
-/// Instantiate a template by resource path or a live object.
-GameObject* Instantiate(const std::string& templatePath, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -8,8 +8,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneTree.h"
+#include "nlohmann/json.hpp"
 
 namespace engine {
+
+struct SceneManager::Pending {
+  std::shared_ptr<AsyncOperation> op;
+  nlohmann::json content;
+  std::string file;
+  int stage = 0;
+};
 
 void AsyncOperation::OnCompleted(std::function<void()> fn) {
   if (m_Done)
@@ -39,9 +47,9 @@ Scene& SceneManager::ActiveScene() {
 const std::string& SceneManager::ActiveSceneName() { return ActiveScene().Name(); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  Pending p;
+  auto p = std::make_unique<Pending>();
   try {
-    p.content = SceneLoader::LoadSceneJson(name, &p.file);  // throws on a missing or broken file
+    p->content = SceneLoader::LoadSceneJson(name, &p->file);  // throws on a missing or broken file
   } catch (const SceneFileError& e) {
     if (!m_OnLoadFailure) throw;
     auto failed = std::make_shared<AsyncOperation>();
@@ -51,9 +59,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     handler(name, e.what());
     return failed;
   }
-  p.op = std::make_shared<AsyncOperation>();
-  p.op->m_SceneName = name;
-  auto op = p.op;
+  p->op = std::make_shared<AsyncOperation>();
+  p->op->m_SceneName = name;
+  auto op = p->op;
   m_Pending.push_back(std::move(p));
   return op;
 }
@@ -77,15 +85,15 @@ void SceneManager::RemoveSceneLoadedListener(int id) {
 
 void SceneManager::AdvanceLoads() {
   if (m_Pending.empty()) return;
-  Pending& p = m_Pending.front();
+  Pending& p = *m_Pending.front();
   if (p.stage == 0) {
     p.stage = 1;
     p.op->m_Progress = 0.5f;
     return;
   }
-  Pending done = std::move(p);
+  std::unique_ptr<Pending> done = std::move(m_Pending.front());
   m_Pending.erase(m_Pending.begin());
-  Complete(done);
+  Complete(*done);
 }
 
 void SceneManager::UnloadScene(Scene& s) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "nlohmann/json.hpp"
-
 namespace engine {
 
 class Engine;
@@ -67,19 +65,14 @@ class SceneManager {
   void UnloadAll();
 
  private:
-  struct Pending {
-    std::shared_ptr<AsyncOperation> op;
-    nlohmann::json content;
-    std::string file;
-    int stage = 0;
-  };
+  struct Pending;  // a load on its way: the file's content and its stage
   void Complete(Pending& p);
   void UnloadScene(Scene& s);
 
   Engine& m_Engine;
   std::vector<std::unique_ptr<Scene>> m_Scenes;
   Scene* m_Active = nullptr;
-  std::vector<Pending> m_Pending;
+  std::vector<std::unique_ptr<Pending>> m_Pending;
   std::vector<std::pair<int, std::function<void(Scene&)>>> m_Listeners;
   int m_NextListener = 1;
   LoadFailureHandler m_OnLoadFailure;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -25,10 +26,7 @@ std::vector<Ref<FocusNavigator>>& Stack() {
   return stack;
 }
 
-const bool kStackHooked = [] {
-  Engine::AddResetHook([] { Stack().clear(); });
-  return true;
-}();
+const ResetHook g_Reset([] { Stack().clear(); });
 
 Rect RectOf(const Component& c) {
   auto* rt = c.GetGameObject().GetComponent<RectTransform>();
@@ -49,7 +47,6 @@ void FocusNavigator::Reflect(FieldVisitor& v) {
 }
 
 void FocusNavigator::OnEnable() {
-  (void)kStackHooked;
   Stack().push_back(this);
 }
 

@@ -1,12 +1,13 @@
 #include "game/core/AudioController.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FindObjects.h"
+#include "engine/scene/FindOrInstantiate.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "game/core/ConfigModel.h"
 #include "game/core/GameProj.h"
 
@@ -15,10 +16,7 @@ namespace Quillmarch {
 QM_REGISTER_COMPONENT(AudioController);
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { AudioController::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { AudioController::Reset(); });
 
 // The menus only set 0 or 1; any other value counts as on, at full volume.
 float Switch(float v) { return v == 0.0f ? 0.0f : 1.0f; }
@@ -30,27 +28,11 @@ void AudioController::Reflect(engine::FieldVisitor& v) {
 }
 
 AudioController* AudioController::Instance() {
-  if (m_Instance) return m_Instance.Get();
-  if (auto* found = engine::FindObjectOfType<AudioController>()) {
-    m_Instance = found;
-    return found;
-  }
-  engine::GameObject* go = nullptr;
-  try {
-    go = engine::Instantiate(kTemplate);
-  } catch (const engine::SceneFileError& e) {
+  return engine::FindOrInstantiate(m_Instance, kTemplate, "AudioController", [](const std::string& why) {
     // Said once: every later sound of the run would repeat it.
-    if (!s_WarnedNoTemplate) engine::Log::Warning(std::string("AudioController: the game plays no sound (") + e.what() + ")");
+    if (!s_WarnedNoTemplate) engine::Log::Warning("AudioController: the game plays no sound (" + why + ")");
     s_WarnedNoTemplate = true;
-    return nullptr;
-  }
-  go->SetName("AudioController");
-  m_Instance = go->GetComponent<AudioController>();
-  if (!m_Instance) {
-    engine::Log::Warning(std::string("AudioController: the template \"") + kTemplate + "\" has no AudioController at its root");
-    engine::Object::Destroy(go);
-  }
-  return m_Instance.Get();
+  });
 }
 
 void AudioController::Awake() {

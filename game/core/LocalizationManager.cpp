@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
@@ -16,10 +16,7 @@ std::unique_ptr<LocalizationManager>& Slot() {
   return instance;
 }
 
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { LocalizationManager::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { LocalizationManager::Reset(); });
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;

@@ -1,13 +1,10 @@
 #include "game/core/LogKit.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { LogKit::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { LogKit::Reset(); });
 }  // namespace
 
 void LogKit::LogInfo(std::string_view msg, int level) {

@@ -1,9 +1,10 @@
 #include "game/core/MonoSingleton.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Quillmarch {
@@ -11,10 +12,7 @@ namespace Quillmarch {
 QM_REGISTER_COMPONENT(MonoSingleton);
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { MonoSingleton::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { MonoSingleton::Reset(); });
 }  // namespace
 
 MonoSingleton& MonoSingleton::Instance() {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
@@ -38,11 +38,7 @@ TaskItem Task(const char* name, const char* description, std::vector<std::string
 }  // namespace
 
 void TaskModel::SetDateSource(std::function<Date()> source) {
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    engine::Engine::AddResetHook([] { DateSource() = nullptr; });
-  }
+  static const engine::ResetHook reset([] { DateSource() = nullptr; });
   DateSource() = std::move(source);
 }
 

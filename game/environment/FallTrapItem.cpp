@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 
@@ -13,10 +13,7 @@ std::map<std::string, std::shared_ptr<const FallTrapItem>>& Cache() {
   static std::map<std::string, std::shared_ptr<const FallTrapItem>> cache;
   return cache;
 }
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { Cache().clear(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { Cache().clear(); });
 }  // namespace
 
 std::shared_ptr<const FallTrapItem> FallTrapItem::Load(const std::string& path) {

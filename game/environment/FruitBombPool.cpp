@@ -1,16 +1,13 @@
 #include "game/environment/FruitBombPool.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/MonoSingleton.h"
 
 namespace Quillmarch::Environment {
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { FruitBombPool::Clear(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { FruitBombPool::Clear(); });
 
 engine::Routine ParkAfter(engine::Ref<engine::GameObject> bomb, float delay, std::deque<engine::Ref<engine::GameObject>>* queue) {
   co_await engine::WaitForSeconds(delay);

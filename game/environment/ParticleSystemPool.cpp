@@ -1,6 +1,6 @@
 #include "game/environment/ParticleSystemPool.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
@@ -9,10 +9,7 @@
 namespace Quillmarch::Environment {
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { ParticleSystemPool::Clear(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { ParticleSystemPool::Clear(); });
 
 engine::Routine ParkAfter(engine::Ref<engine::ParticleSystem> effect, float delay,
                           std::deque<engine::Ref<engine::ParticleSystem>>* queue) {

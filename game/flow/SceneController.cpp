@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/MonoSingleton.h"
@@ -18,10 +19,7 @@ std::unique_ptr<SceneController>& Slot() {
   return instance;
 }
 
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { SceneController::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { SceneController::Reset(); });
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/services/DistributionSdk.h"
@@ -12,13 +12,10 @@
 QM_REGISTER_COMPONENT(Constant);
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] {
-    Constant::Reset();
-    DistributionSdk::Current().reset();
-  });
-  return true;
-}();
+const engine::ResetHook g_Reset([] {
+  Constant::Reset();
+  DistributionSdk::Current().reset();
+});
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 // The SDK's answers use a full-width colon after these words.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -14,13 +15,10 @@
 QM_REGISTER_COMPONENT(Health);
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] {
-    Health::nextSceneOverride.clear();
-    Health::langOverride.clear();
-  });
-  return true;
-}();
+const engine::ResetHook g_Reset([] {
+  Health::nextSceneOverride.clear();
+  Health::langOverride.clear();
+});
 }  // namespace
 
 void Health::Reflect(engine::FieldVisitor& v) {

@@ -5,15 +5,12 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/JsonFile.h"
 #include "nlohmann/json.hpp"
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { SdkSettings::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { SdkSettings::Reset(); });
 
 // Each field is checked for its exact kind (and a whole number for its range) here, so
 // that a wrong value names the file and the field instead of ending the run in the

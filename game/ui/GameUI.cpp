@@ -2,11 +2,12 @@
 
 #include <stdexcept>
 
-#include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FindOrInstantiate.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "game/core/LogKit.h"
 
 namespace Quillmarch::UI {
@@ -14,32 +15,13 @@ namespace Quillmarch::UI {
 QM_REGISTER_COMPONENT(GameUI);
 
 namespace {
-const bool g_ResetHooked = [] {
-  engine::Engine::AddResetHook([] { GameUI::Reset(); });
-  return true;
-}();
+const engine::ResetHook g_Reset([] { GameUI::Reset(); });
 }  // namespace
 
 GameUI* GameUI::Instance() {
-  if (m_Instance) return m_Instance.Get();
-  if (auto* found = engine::FindObjectOfType<GameUI>()) {
-    m_Instance = found;
-    return found;
-  }
-  engine::GameObject* go = nullptr;
-  try {
-    go = engine::Instantiate("UI/GameUI");
-  } catch (const engine::SceneFileError& e) {
-    engine::Log::Warning(std::string("GameUI: the panel manager could not be made (") + e.what() + ")");
-    return nullptr;
-  }
-  go->SetName("GameUI");
-  m_Instance = go->GetComponent<GameUI>();
-  if (!m_Instance) {
-    engine::Log::Warning("GameUI: the template \"UI/GameUI\" has no GameUI component at its root");
-    engine::Object::Destroy(go);
-  }
-  return m_Instance.Get();
+  return engine::FindOrInstantiate(m_Instance, "UI/GameUI", "GameUI", [](const std::string& why) {
+    engine::Log::Warning("GameUI: the panel manager could not be made (" + why + ")");
+  });
 }
 
 void GameUI::Init() {

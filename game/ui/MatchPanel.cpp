@@ -5,7 +5,7 @@
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"  // before the list: its header needs the complete type
 #include "engine/ui/LoopScrollRect.h"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/io/ScopedEnv.h"
 #include "engine/io/TempDir.h"
@@ -70,6 +73,87 @@ TEST_F(PathsTest, DataDirThatCannotBeMadeIsReportedByName) {
   ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
   ScopedEnv home("HOME", std::nullopt);
   EXPECT_THROW(Paths::DataDir(), std::runtime_error);
+}
+
+TEST_F(PathsTest, ConfigAndStateFollowTheOptionThenTheirXdgVariableThenHome) {
+  struct Case {
+    const char* Name;
+    fs::path (*Dir)();
+    const char* Variable;
+    std::optional<std::string> Option;  // relative to the temp folder
+    std::optional<std::string> Xdg;     // an absolute one is under the temp folder
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"config: xdg", &Paths::ConfigDir, "XDG_CONFIG_HOME", std::nullopt, "/cfg", "cfg/quillmarch"},
+      {"config: home", &Paths::ConfigDir, "XDG_CONFIG_HOME", std::nullopt, std::nullopt, "home/.config/quillmarch"},
+      {"config: relative xdg is ignored", &Paths::ConfigDir, "XDG_CONFIG_HOME", std::nullopt, "cfg", "home/.config/quillmarch"},
+      {"config: option wins", &Paths::ConfigDir, "XDG_CONFIG_HOME", "cli", "/cfg", "cli"},
+      {"state: xdg", &Paths::StateDir, "XDG_STATE_HOME", std::nullopt, "/st", "st/quillmarch"},
+      {"state: home", &Paths::StateDir, "XDG_STATE_HOME", std::nullopt, std::nullopt, "home/.local/state/quillmarch"},
+      {"state: empty xdg is ignored", &Paths::StateDir, "XDG_STATE_HOME", std::nullopt, "", "home/.local/state/quillmarch"},
+      {"state: option wins", &Paths::StateDir, "XDG_STATE_HOME", "cli", "/st", "cli"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<std::string> xdgValue = c.Xdg;
+    if (xdgValue && fs::path(*xdgValue).is_absolute()) xdgValue = (m_Dir.Path() / xdgValue->substr(1)).string();
+    ScopedEnv xdg(c.Variable, xdgValue);
+    ScopedEnv home("HOME", (m_Dir.Path() / "home").string());
+    ScopedEnv data("XDG_DATA_HOME", (m_Dir.Path() / "data").string());  // never taken for the others
+    Paths::SetDataDir(c.Option ? m_Dir.Path() / *c.Option : fs::path());
+    const fs::path dir = c.Dir();
+    EXPECT_EQ(dir, m_Dir.Path() / c.Expected);
+    EXPECT_TRUE(fs::is_directory(dir));
+  }
+}
+
+class OldFilesTest : public PathsTest {
+ protected:
+  OldFilesTest()
+      : m_Data("XDG_DATA_HOME", (m_Dir.Path() / "data").string()),
+        m_Config("XDG_CONFIG_HOME", (m_Dir.Path() / "config").string()),
+        m_State("XDG_STATE_HOME", (m_Dir.Path() / "state").string()) {}
+  std::string Read(const fs::path& relative) const {
+    std::ifstream in(m_Dir.Path() / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  ScopedEnv m_Data, m_Config, m_State;
+};
+
+TEST_F(OldFilesTest, ConfigAndLogLeaveTheDataFolderOnceAndNothingIsLost) {
+  m_Dir.Write("data/quillmarch/config.json", R"({"sdk":{}})");
+  m_Dir.Write("data/quillmarch/quillmarch.log", "old log\n");
+  m_Dir.Write("data/quillmarch/settings.db", "progress");
+  const std::vector<std::string> lines = Paths::MoveOldFiles();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("moved ", 0), 0u) << lines[0];
+  EXPECT_EQ(Read("config/quillmarch/config.json"), R"({"sdk":{}})");
+  EXPECT_EQ(Read("state/quillmarch/quillmarch.log"), "old log\n");
+  EXPECT_EQ(Read("data/quillmarch/settings.db"), "progress");  // progress stays with the data
+  EXPECT_FALSE(fs::exists(m_Dir.Path() / "data/quillmarch/config.json"));
+  EXPECT_FALSE(fs::exists(m_Dir.Path() / "data/quillmarch/quillmarch.log"));
+  EXPECT_TRUE(Paths::MoveOldFiles().empty());  // once
+}
+
+TEST_F(OldFilesTest, AFileAlreadyInItsNewPlaceIsNeverOverwritten) {
+  m_Dir.Write("data/quillmarch/config.json", "old");
+  m_Dir.Write("config/quillmarch/config.json", "new");
+  const std::vector<std::string> lines = Paths::MoveOldFiles();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("kept"), std::string::npos) << lines[0];
+  EXPECT_EQ(Read("config/quillmarch/config.json"), "new");
+  EXPECT_EQ(Read("data/quillmarch/config.json"), "old");
+}
+
+TEST_F(OldFilesTest, UnderADataDirOptionNothingMoves) {
+  m_Dir.Write("cli/config.json", "mine");
+  m_Dir.Write("data/quillmarch/config.json", "old");
+  Paths::SetDataDir(m_Dir.Path() / "cli");
+  EXPECT_TRUE(Paths::MoveOldFiles().empty());
+  EXPECT_EQ(Paths::ConfigDir(), m_Dir.Path() / "cli");
+  EXPECT_EQ(Read("cli/config.json"), "mine");
+  EXPECT_EQ(Read("data/quillmarch/config.json"), "old");
 }
 
 }  // namespace

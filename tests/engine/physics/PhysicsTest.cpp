@@ -18,6 +18,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneLoader.h"
 #include "support/EngineFixture.h"
+#include "nlohmann/json.hpp"
 
 using namespace engine;
 
