@@ -30,7 +30,9 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/CourseAutoplay.h"
+#include "game/autoplay/HexoAutoplay.h"
 #include "game/autoplay/LevelLaunch.h"
+#include "game/autoplay/MenuAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
@@ -186,10 +188,15 @@ int Run(const Options& o, int argc, char** argv) {
   // Every run starts with the start-up notice; --scene chooses where it moves on to.
   Health::nextSceneOverride = o.scene;
   Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
+  Quillmarch::Autoplay::HexoAutoplay::enabled = o.autoplay;
+  // From the menu the menus' computer player presses their buttons; a run started in a
+  // level replays that level instead.
+  Quillmarch::Autoplay::MenuAutoplay::enabled = o.autoplay && Quillmarch::Autoplay::LevelLaunch::GameForScene(o.scene).empty();
   Health::langOverride = o.lang;
   Health::InstallLoadFailureRule();
   Quillmarch::Autoplay::LevelLaunch::Apply(o.scene, o.autoplay, o.matches);
   Health::Initialize();
+  Quillmarch::Autoplay::MenuAutoplay::Install();
 
   // A write the disk refused is shown once; the store keeps the value and tries again.
   engine::SettingsStore::SetWriteFailureHandler(
@@ -264,7 +271,7 @@ int main(int argc, char** argv) {
   app.add_option("--window", o.window, "window size WIDTHxHEIGHT");
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
-  app.add_flag("--autoplay", o.autoplay, "a computer player plays the levels like a person and answers every screen");
+  app.add_flag("--autoplay", o.autoplay, "a computer player plays like a person: presses the menus' buttons, plays the levels, answers every screen");
   app.add_option("--matches", o.matches, "end the run once N matches have reached their results (default 1 with --autoplay and a level --scene)")
       ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);

@@ -6,7 +6,9 @@
 // (Race, Ice, Avoid, Last) ten times with fixed seeds and prints, per level, how often
 // the player qualified and whether any run got stuck:
 //   soak <Level> runs=10 qualified=<n> eliminated=<n> stuck=<n> mean_s=<game seconds>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +22,12 @@
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "game/autoplay/CourseAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
+#include "game/character/InputSystem.h"
 #include "game/flow/GameSceneController.h"
 
 using namespace engine;
@@ -57,16 +61,32 @@ bool g_Trace = false;
 
 /// Where the player and the bots are, and what the level counted (for tuning).
 void Trace(float t) {
-  std::string line = "t=" + std::to_string(static_cast<int>(t));
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "t=%.1f", t);
+  std::string line = buf;
   if (auto* p = GameObject::Find("Player")) {
     auto pos = p->GetTransform().Position();
-    line += " player=(" + std::to_string(static_cast<int>(pos.x)) + "," + std::to_string(static_cast<int>(pos.y)) + "," +
-            std::to_string(static_cast<int>(pos.z)) + ")";
+    std::snprintf(buf, sizeof buf, " player=(%.1f,%.1f,%.1f)", pos.x, pos.y, pos.z);
+    line += buf;
+    // Its velocity and the move stick as the autoplay set it.
+    if (auto* rb = p->GetComponent<Rigidbody>()) {
+      auto v = rb->Velocity();
+      std::snprintf(buf, sizeof buf, " v=(%.1f,%.1f,%.1f)", v.x, v.y, v.z);
+      line += buf;
+    }
+    auto& in = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::InputSystem>();
+    std::snprintf(buf, sizeof buf, " stick=(%.2f,%.2f)", in.Horizontal(), in.Vertical());
+    line += buf;
   }
   if (auto* l = Quillmarch::GameSceneController::Find()) line += " count=" + std::to_string(l->TriggerCount.Value());
+  // The avoid course's walls, where they are on the way toward the player.
+  for (int w = 0; w < 4; ++w)
+    if (auto* wall = GameObject::Find("Course/Conveyor/Wall" + std::to_string(w)))
+      if (wall->GetTransform().Position().y > -5)
+        line += " wall" + std::to_string(w) + "_z=" + std::to_string(static_cast<int>(wall->GetTransform().Position().z));
   line += " bots z:";
   for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
-    line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z));
+    line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z)) + (b->GetTransform().Position().y < -1 ? "v" : "");
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
@@ -94,17 +114,18 @@ Run PlayOnce(const std::string& level, uint64_t seed, float limit, StepTimer* ti
     auto& play = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>();
     play.StartGame({level});
     const int maxFrames = static_cast<int>((limit + 10.0f) / kFrame);
-    int f = 0;
-    for (; f < maxFrames; ++f) {
+    int f = 0;  // frames played
+    while (f < maxFrames) {
       eng.Tick(kFrame);
-      if (g_Trace && f % 300 == 0) Trace(f * kFrame);
+      if (g_Trace && f % 30 == 0) Trace(f * kFrame);
+      ++f;
       const auto& q = play.GameQueue();
       if (!q.empty() && q[0].isFinish) {
         r.ended = true;
         r.won = q[0].isWin;
         break;
       }
-      if (timer && f * kFrame >= limit) break;
+      if (timer && (static_cast<float>(f) + 0.5f) * kFrame >= limit) break;
     }
     r.gameSeconds = static_cast<float>(eng.GetClock().Time());
     if (frames) *frames = f;
@@ -145,11 +166,18 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  // The match-making wait (3 s) and countdown come first; 120 s of play follow.
+  // 120 simulated seconds of the Race level: the player qualifies well before that, so
+  // races are played back to back (each with its match-making wait, countdown and load)
+  // until the time is used up.
   StepTimer timer;
+  const int wanted = static_cast<int>(std::lround(120.0f / kFrame));
   int frames = 0;
   const auto t0 = WallClock::now();
-  PlayOnce("Race", 42, 125.0f, &timer, &frames);
+  for (uint64_t seed = 42; frames < wanted; ++seed) {
+    int f = 0;
+    PlayOnce("Race", seed, static_cast<float>(wanted - frames) * kFrame, &timer, &f);
+    frames += std::max(f, 1);
+  }
   const double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
   const double simulated = frames * kFrame;
   std::printf("level_race frames=%d wall_ms=%.1f us_per_frame=%.1f realtime_x=%.1f ours_share=%.3f\n", frames, wall * 1000.0,

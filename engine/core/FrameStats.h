@@ -1,8 +1,9 @@
 #pragma once
 // --stats for both front ends: per steady frame, the main thread's CPU time and the wall
 // time from the frame's start to its end, and the wall time from one frame's start to the
-// next (what a player feels). Frames while a scene loads, or in the scene named by
-// FrontEndOptions::statsExcludedScene (the start-up notice), are left out.
+// next (what a player feels). Frames while a scene loads (the one that finishes a load
+// too: it builds the scene), or in the scene named by FrontEndOptions::statsExcludedScene
+// (the start-up notice), are left out.
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -19,7 +20,9 @@ class FrameStats {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
   }
 
-  void Begin() {
+  /// Starts a frame; `steady` says whether the engine was steady as it began.
+  void Begin(bool steady = true) {
+    m_StartSteady = steady;
     const auto now = std::chrono::steady_clock::now();
     if (m_LastCounted) {
       m_IntervalSeconds += std::chrono::duration<double>(now - m_Start).count();
@@ -28,8 +31,9 @@ class FrameStats {
     m_Start = now;
     m_StartCpu = ThreadCpuSeconds();
   }
-  /// Ends the frame begun last; `steady` says whether it counts.
+  /// Ends the frame begun last; it counts when the engine was steady at both ends.
   void End(bool steady) {
+    steady = steady && m_StartSteady;
     m_LastCounted = steady;
     if (!steady) return;
     m_CpuSeconds += ThreadCpuSeconds() - m_StartCpu;
@@ -50,6 +54,7 @@ class FrameStats {
   double m_CpuSeconds = 0.0, m_WallSeconds = 0.0, m_IntervalSeconds = 0.0;
   long m_Frames = 0, m_Intervals = 0;
   bool m_LastCounted = false;
+  bool m_StartSteady = true;
 };
 
 }  // namespace engine

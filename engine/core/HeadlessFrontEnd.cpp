@@ -17,7 +17,7 @@ bool HeadlessFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 }
 
 bool HeadlessFrontEnd::BeginFrame() {
-  m_Stats.Begin();
+  m_Stats.Begin(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
   return true;
 }
 

@@ -226,7 +226,13 @@ void NavMesh::OnSceneLoaded(Scene& scene) {
   NavMeshBuildSettings s;
   if (const nlohmann::json* settings = scene.Settings())
     if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, scene.Name().c_str());
+  const int built = m_BuildCount;
+  const auto begin = std::chrono::steady_clock::now();
   Bake(s);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  if (m_PolyCount > 0)
+    Log::Info(fmt::format("NavMesh: {} baked in {:.1f} ms ({} polygons{})", scene.Name(), ms, m_PolyCount,
+                          m_BuildCount == built ? ", from the cache" : ""));
 }
 
 bool NavMesh::Bake() {

@@ -106,12 +106,19 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   axis[capsule->getUpAxis()] = capsule->getHalfHeight();
   const btTransform toBox = boxXf.inverseTimes(capXf);
   const btVector3 a = toBox(axis), b = toBox(-axis);
-  btVector3 onCore;
-  btScalar distSq;
-  const btScalar t = ClosestSegmentBox(a, b, box->getHalfExtentsWithoutMargin(), onCore, distSq);
-
+  const btVector3& half = box->getHalfExtentsWithoutMargin();
   const btScalar reach = radius + boxMargin + m_Manifold->getContactBreakingThreshold() +
                          result->m_closestPointDistanceThreshold;
+  // A pair the broadphase only guessed at: the whole axis lies beyond reach of one face.
+  for (int i = 0; i < 3; ++i)
+    if (btMin(a[i], b[i]) > half[i] + reach || btMax(a[i], b[i]) < -half[i] - reach) {
+      if (m_OwnManifold) result->refreshContactPoints();
+      return;
+    }
+  btVector3 onCore;
+  btScalar distSq;
+  const btScalar t = ClosestSegmentBox(a, b, half, onCore, distSq);
+
   constexpr btScalar kCoreContact = btScalar(1e-4);  // closer than this the normal is ill-defined
   if (distSq > kCoreContact * kCoreContact) {
     if (distSq < reach * reach) {

@@ -10,12 +10,58 @@
 
 namespace engine {
 
-void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-    if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
-      btDiscreteDynamicsWorld::createPredictiveContacts(dt);
-      return;
+void detail::DynamicsWorld::updateAabbs() {
+  const btScalar pad = gContactBreakingThreshold;  // as Bullet pads every bound
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* obj = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
+    const btRigidBody* body = btRigidBody::upcast(obj);
+    // A kinematic body's velocities are those of its pushed move, derived as the step began.
+    if (body && body->isKinematicObject() && !body->getAngularVelocity().fuzzyZero()) {
+      btVector3 centre;
+      btScalar radius;
+      obj->getCollisionShape()->getBoundingSphere(centre, radius);
+      const btScalar reach = radius + pad;
+      if (reach < btScalar(1e5)) {
+        const btVector3 at = obj->getWorldTransform()(centre);
+        const btVector3 half(reach, reach, reach);
+        m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), at - half, at + half, m_dispatcher1);
+        continue;
+      }
     }
+    updateSingleAabb(obj);
+  }
+}
+
+void detail::DynamicsWorld::saveKinematicState(btScalar dt) {
+  // Bullet walks every collision object for its kinematic bodies; only the non-static
+  // bodies can be one (each body's state is its own, so the order does not matter).
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+  }
+}
+
+void detail::DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+  bool swept = false;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    swept = swept || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+  // Read by the bounds update, the predictive contacts and the integration of this step.
+  getDispatchInfo().m_useContinuous = swept;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // (Bullet's additional damping, which would also run here, is never turned on.)
+    if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(dt);
+    if (swept) body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+  }
+}
+
+void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
+  if (getDispatchInfo().m_useContinuous) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    return;
+  }
   releasePredictiveContacts();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }

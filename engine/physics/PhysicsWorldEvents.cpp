@@ -72,11 +72,11 @@ void PhysicsWorld::Impl::CollectPairs() {
   curPoints.clear();
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
-    Pair pr{raw[i].key, raw[i].a, raw[i].b, raw[i].a->trigger || raw[i].b->trigger,
-            static_cast<uint32_t>(curPoints.size()), 0};
+    const auto first = static_cast<uint32_t>(curPoints.size());
     for (; j < raw.size() && raw[j].key == raw[i].key; ++j) curPoints.push_back(raw[j].cp);
-    pr.count = static_cast<uint32_t>(j - i);
-    cur.push_back(pr);
+    // Built in place, whole: a pair finished on the stack and then copied stalled on its last field.
+    cur.push_back(Pair{raw[i].key, raw[i].a, raw[i].b, raw[i].a->trigger || raw[i].b->trigger, first,
+                       static_cast<uint32_t>(j - i)});
     i = j;
   }
 }

@@ -134,14 +134,26 @@ inline uint64_t TransformStamp(const Transform& t) {
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
 constexpr float kTouchSlop = 0.01f;
 
-/// Bullet's dynamics world without one pass it makes every step: before solving, it
-/// integrates every moving body's transform once more to find fast movers for swept
-/// (continuous) collision. No body here asks for that, so the pass only runs when one does.
+/// Bullet's dynamics world, bounding turning kinematic bodies by a box that does not turn
+/// with them: a spinning bar's own box changes every step, and each change is a broadphase
+/// update and a search of both trees for new pairs; the box around its bounding sphere
+/// stays put while it turns in place. (More pairs are only candidates: the narrowphase
+/// finds the contacts, as before.)
+///
+/// Without the work it does every step for swept (continuous)
+/// collision while no body asks for it: the predicted pose of every moving body, the bounds
+/// swept from the pose to it, and the second integration that finds fast movers. With no
+/// swept body these only widen the broadphase bounds by one step of motion; the contacts
+/// come from the narrowphase, whose reach the bounds always include. Damping with a
+/// coefficient of zero (a factor of exactly one) is skipped too.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
  protected:
+  void updateAabbs() override;
+  void saveKinematicState(btScalar dt) override;
+  void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
 };
 

@@ -43,7 +43,8 @@ void PhysicsWorld::Impl::PushPoses() {
         b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
       }
-      world.updateSingleAabb(b.body.get());
+      // Its bounds follow as the step begins: a body in the world is awake (a kinematic
+      // one never sleeps, a moved one was just woken), and Bullet bounds every awake one.
     }
     if (b.offsetChildren) {
       btTransform inv = Pose(b.pos, b.rot).inverse();
@@ -68,8 +69,7 @@ void PhysicsWorld::Impl::PushPoses() {
       c->stamp = cs;
       c->pos = ct.Position();
       c->rot = ct.Rotation();
-      c->object->setWorldTransform(ColliderWorld(*c));
-      world.updateSingleAabb(c->object.get());
+      c->object->setWorldTransform(ColliderWorld(*c));  // never sleeps: bounded as the step begins
     }
   }
   for (auto& cp : colliders) {

@@ -31,20 +31,34 @@ inline void Apply(btSolverBody& body, const btVector3& direction, const btVector
   _mm_storeu_ps(&body.m_deltaAngularVelocity.m_floats[0], _mm_add_ps(Load(body.m_deltaAngularVelocity), dAng));
 }
 
+// One side's velocity change along the row. Inside a solve, Bullet's fixed body (the one
+// without an original body: it stands for every static one) never changes velocity, so
+// its dot products are sums of zeros; only their sign is left to reproduce: n.0 + r.0 is
+// -0 exactly when every product is -0, that is when every component of n and r is negative.
+template <bool kFixedAtRest>
+inline float AlongRow(const btVector3& normal, const btVector3& relposCrossNormal, const btSolverBody& body) {
+  if (kFixedAtRest && !body.m_originalBody) {
+    const int negative = _mm_movemask_ps(Load(normal)) & _mm_movemask_ps(Load(relposCrossNormal)) & 7;
+    return negative == 7 ? -0.0f : 0.0f;
+  }
+  return Dot3(normal, body.m_deltaLinearVelocity) + Dot3(relposCrossNormal, body.m_deltaAngularVelocity);
+}
+
 // The unclamped change of the row's impulse for the bodies' current velocity changes.
+template <bool kFixedAtRest>
 inline float Delta(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
   float delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-  const float v1 = Dot3(c.m_contactNormal1, a.m_deltaLinearVelocity) + Dot3(c.m_relpos1CrossNormal, a.m_deltaAngularVelocity);
-  const float v2 = Dot3(c.m_contactNormal2, b.m_deltaLinearVelocity) + Dot3(c.m_relpos2CrossNormal, b.m_deltaAngularVelocity);
+  const float v1 = AlongRow<kFixedAtRest>(c.m_contactNormal1, c.m_relpos1CrossNormal, a);
+  const float v2 = AlongRow<kFixedAtRest>(c.m_contactNormal2, c.m_relpos2CrossNormal, b);
   delta -= v1 * c.m_jacDiagABInv;
   delta -= v2 * c.m_jacDiagABInv;
   return delta;
 }
 
-}  // namespace
-
-btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  float delta = Delta(a, b, c);
+// Bullet's two rows; always inlined into the iteration below.
+template <bool kFixedAtRest>
+inline __attribute__((always_inline)) btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  float delta = Delta<kFixedAtRest>(a, b, c);
   const float sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
     delta = c.m_lowerLimit - c.m_appliedImpulse;
@@ -60,8 +74,10 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
-btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-  float delta = Delta(a, b, c);
+template <bool kFixedAtRest>
+inline __attribute__((always_inline)) btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b,
+                                                             const btSolverConstraint& c) {
+  float delta = Delta<kFixedAtRest>(a, b, c);
   const float sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
     delta = c.m_lowerLimit - c.m_appliedImpulse;
@@ -74,6 +90,15 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
+}  // namespace
+
+// Called from anywhere (Bullet's own iteration too): no assumption about the fixed body.
+btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowGeneric<false>(a, b, c);
+}
+btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowLowerLimit<false>(a, b, c);
+}
 
 #else
 
@@ -97,6 +122,45 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies,
   setConstraintRowSolverLowerLimit(SolveRowLowerLimit);
 #endif
   return r;
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                             btPersistentManifold** manifolds, int numManifolds,
+                                             btTypedConstraint** constraints, int numConstraints,
+                                             const btContactSolverInfo& info, btIDebugDraw* debugDraw) {
+#if defined(__SSE2__)
+  // Contacts and their friction only, in the order Bullet's own iteration takes them
+  // (every contact row, then every friction row, each in its pool's order). Joints,
+  // rolling friction and the shuffled or interleaved orders stay with Bullet.
+  constexpr int kOtherOrders = SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if (!(info.m_solverMode & kOtherOrders) && numConstraints == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
+      m_tmpSolverContactRollingFrictionConstraintPool.size() == 0) {
+    btScalar residual = 0;
+    if (iteration < info.m_numIterations) {
+      btSolverBody* solverBodies = &m_tmpSolverBodyPool[0];
+      const int numContacts = m_tmpSolverContactConstraintPool.size();
+      for (int j = 0; j < numContacts; ++j) {
+        const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        const btScalar r = RowLowerLimit<true>(solverBodies[row.m_solverBodyIdA], solverBodies[row.m_solverBodyIdB], row);
+        residual = btMax(residual, r * r);
+      }
+      const int numFriction = m_tmpSolverContactFrictionConstraintPool.size();
+      for (int j = 0; j < numFriction; ++j) {
+        btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar pushed = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        if (pushed > btScalar(0)) {
+          row.m_lowerLimit = -(row.m_friction * pushed);
+          row.m_upperLimit = row.m_friction * pushed;
+          const btScalar r = RowGeneric<true>(solverBodies[row.m_solverBodyIdA], solverBodies[row.m_solverBodyIdB], row);
+          residual = btMax(residual, r * r);
+        }
+      }
+    }
+    return residual;
+  }
+#endif
+  return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                   constraints, numConstraints, info, debugDraw);
 }
 
 }  // namespace engine::physics

@@ -16,8 +16,13 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 
 /// Bullet's solver with the rows above (where the processor has SSE; Bullet's own otherwise).
 /// It picks its row functions again at the start of every solve, so they are put back then.
+/// Its iteration over contacts and friction runs the rows inline instead of through two
+/// calls each (Bullet's own takes over for joints and its other orders).
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
  public:
+  btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDraw) override;
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDraw) override;

@@ -227,7 +227,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 
 bool WindowFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
-  m_Stats.Begin();
+  m_Stats.Begin(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
   Input& input = m_Engine->GetModule<Input>();
   Vector2 scale = m.DrawableScale();
   auto px = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y); };

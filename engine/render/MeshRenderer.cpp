@@ -59,6 +59,12 @@ void MeshRenderer::SetMaterials(const std::vector<MaterialPtr>& materials) {
 
 void MeshRenderer::SetMaterial(const MaterialPtr& material) {
   if (!material) return;
+  // Swapping the one material of a renderer (a tile wearing, a flash) reuses the lists.
+  if (m_Materials.size() == 1 && m_MaterialNames.size() == 1) {
+    m_Materials[0] = material;
+    m_MaterialNames[0] = material->name;
+    return;
+  }
   SetMaterials({material});
 }
 

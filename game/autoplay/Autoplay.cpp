@@ -1,4 +1,5 @@
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/MenuAutoplay.h"
 
 #include <fmt/format.h>
 
@@ -176,7 +177,9 @@ void Autoplay::AnswerSummary() {
     return;
   }
   if (now - m_SummarySince < kSummaryLook) return;
-  const bool more = matches <= 0 || m_MatchesDone < matches;
+  // A loop run from the menu goes home after every match, where the menus' computer
+  // player starts the next one its own way.
+  const bool more = !MenuAutoplay::enabled && (matches <= 0 || m_MatchesDone < matches);
   engine::Button* button = more ? panel->RestartBtn() : panel->HomeBtn();
   if (!button) {
     engine::Log::Warning("autoplay: the results screen has no restart or home button to press");

@@ -38,6 +38,14 @@ void CourseAutoplay::Start() {
   if (!enabled) return;
   if (engine::GameObject* root = engine::GameObject::Find(waypoints))
     for (auto& ch : root->Children()) m_Waypoints.push_back(ch->GetTransform().Position());
+  for (auto* s : engine::FindObjectsOfType<Environment::RotatingStick>()) {
+    Bar bar{s, 0.0f};
+    // Half a bar's length either side of the post: the bar sweeps its line through there.
+    for (auto& ch : s->GetGameObject().Children())
+      if (ch->Name() == "Bar") bar.reach = ch->GetTransform().LocalScale().x * 0.5f;
+    m_Bars.push_back(bar);
+  }
+  for (auto* o : engine::FindObjectsOfType<Environment::AvoidObstacle>()) m_Walls.emplace_back(o);
 }
 
 void CourseAutoplay::Update() {
@@ -107,13 +115,18 @@ engine::Vector3 CourseAutoplay::CourseDirection() {
 
 engine::Vector3 CourseAutoplay::AvoidDirection() {
   const engine::Vector3 at = m_Player->GetTransform().Position();
-  // The nearest wall still ahead of the player (walls come toward -z).
+  // The nearest wall not yet past the player (walls come toward -z). Distances are to
+  // the wall itself (the warning volume's parent), which trails its warning by a few
+  // metres: the player keeps to the gap until the wall has gone by.
   float bestDz = std::numeric_limits<float>::infinity();
   const Environment::AvoidObstacle* wall = nullptr;
-  for (auto* o : engine::FindObjectsOfType<Environment::AvoidObstacle>()) {
-    if (o->posList.empty() || !o->posList[0]) continue;
-    float dz = o->posList[0]->Position().z - at.z;
-    if (o->posList[0]->Position().y < -5.0f || dz < -1.0f || dz > 12.0f) continue;
+  for (auto& ref : m_Walls) {
+    const Environment::AvoidObstacle* o = ref.Get();
+    if (!o || o->posList.empty() || !o->posList[0]) continue;
+    const engine::Transform* body = o->GetTransform().Parent();
+    const engine::Vector3 wallAt = body ? body->Position() : o->posList[0]->Position();
+    float dz = wallAt.z - at.z;
+    if (wallAt.y < -5.0f || dz < -1.5f || dz > 14.0f) continue;
     if (dz < bestDz) {
       bestDz = dz;
       wall = o;
@@ -145,25 +158,26 @@ engine::Vector3 CourseAutoplay::LastDirection() {
   float r = flat.Magnitude();
   if (r < 0.1f) return {0, 0, -1};
   const float want = 4.0f;
+  // Near enough the ring it stands still (and hops), rather than jittering across it.
+  if (std::abs(want - r) < 0.3f) return {};
   return flat.Normalized() * (want - r);
 }
 
 bool CourseAutoplay::BarComing() const {
   const engine::Vector3 at = m_Player->GetTransform().Position();
-  for (auto* s : engine::FindObjectsOfType<Environment::RotatingStick>()) {
+  for (const Bar& bar : m_Bars) {
+    const Environment::RotatingStick* s = bar.stick.Get();
+    if (!s) continue;
     const engine::Transform& t = s->GetTransform();
     engine::Vector3 rel = Flat(at - t.Position());
     if (std::abs(at.y - t.Position().y) > 1.5f) continue;
     const float along = engine::Vector3::Dot(rel, Flat(t.Right()));
     const float across = engine::Vector3::Dot(rel, Flat(t.Forward()));
-    // Half a bar's length either side of the post: the bar sweeps its line through here.
-    float reach = 0.0f;
-    for (auto& ch : s->GetGameObject().Children())
-      if (ch->Name() == "Bar") reach = ch->GetTransform().LocalScale().x * 0.5f;
-    if (std::abs(along) > reach + 0.5f) continue;
-    // A faster bar (further out on it) is jumped a little earlier.
+    if (std::abs(along) > bar.reach + 0.5f) continue;
+    // Take off about a third of a second before the bar arrives: it passes under the
+    // character near the top of the jump, whatever its speed there.
     const float sweep = std::abs(s->rotationSpeed) * 3.14159265f / 180.0f * std::abs(along);
-    if (std::abs(across) < jumpDistance + sweep * 0.08f) return true;
+    if (std::abs(across) < jumpDistance + sweep * 0.3f) return true;
   }
   return false;
 }

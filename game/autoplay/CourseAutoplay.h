@@ -17,6 +17,10 @@ class PlayerController;
 namespace Quillmarch::UI {
 class ResurrectionPanel;
 }
+namespace Quillmarch::Environment {
+class AvoidObstacle;
+class RotatingStick;
+}
 
 namespace Quillmarch::Autoplay {
 
@@ -29,8 +33,9 @@ class CourseAutoplay final : public engine::Component {
   std::string mode = "course";
   /// Path of the object whose children are the course's waypoints, in order.
   std::string waypoints = "Waypoints";
-  /// How close (metres) a sweeping bar must come before the player jumps.
-  float jumpDistance = 1.4f;
+  /// How close (metres) a sweeping bar must come before the player jumps, on top of the
+  /// distance the bar covers in a third of a second.
+  float jumpDistance = 1.1f;
 
   void Reflect(engine::FieldVisitor& v) override;
   void Start() override;
@@ -44,8 +49,18 @@ class CourseAutoplay final : public engine::Component {
   bool BarComing() const;
   void AcceptRevival();
 
+  /// A sweeping bar of the level and how far its arm reaches from the post.
+  struct Bar {
+    engine::Ref<Environment::RotatingStick> stick;
+    float reach = 0.0f;
+  };
+
   engine::Ref<Character::PlayerController> m_Player;
   std::vector<engine::Vector3> m_Waypoints;
+  // The level's bars and walls are placed with it: gathered once at the start, not
+  // searched for every frame.
+  std::vector<Bar> m_Bars;
+  std::vector<engine::Ref<Environment::AvoidObstacle>> m_Walls;
   size_t m_Next = 0;
   engine::Ref<UI::ResurrectionPanel> m_AcceptedPanel;
   float m_JumpCooldown = 0.0f;

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Ref.h"
 #include "game/character/PlayerController.h"
+#include "game/core/GameProj.h"
+#include "game/core/TaskProgressCommand.h"
 #include "game/flow/GameSceneController.h"
 #include "game/services/Constant.h"
 #include "game/ui/GameUI.h"
@@ -17,6 +19,10 @@ const bool g_Installed = [] {
 
 void ReviveAndClose(const engine::Ref<PlayerController>& player) {
   if (player) player->ReviveAtCheckpoint();
+  // A paid revival counts for the daily tasks: one revival, and one video watched.
+  auto& proj = GameProj::Interface();
+  proj.SendCommand(TaskProgressCommand("Resurrection"));
+  proj.SendCommand(TaskProgressCommand("LookAds"));
   if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<UI::ResurrectionPanel>();
 }
 }  // namespace

@@ -91,7 +91,7 @@ engine::Routine GameSceneController::FinishSequence(int order) {
   co_await engine::WaitForSecondsRealtime(kFinishPauseWait);
   UI::GameUI* ui = UI::GameUI::Instance();
   if (ui) {
-    ui->HidePanel<UI::NormalGamePanel>();
+    ui->HidePanel<NormalGamePanel>();
     ui->ShowPanel<UI::GamePassPanel>();
   }
   co_await engine::WaitForSecondsRealtime(kPassBannerWait);
@@ -107,7 +107,7 @@ engine::Routine GameSceneController::FailSequence() {
   m_SequenceRunning = true;
   GameProj& proj = GameProj::Interface();
   proj.SendCommand(PauseGameCommand());
-  if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<UI::NormalGamePanel>();
+  if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<NormalGamePanel>();
   co_await engine::WaitForSecondsRealtime(kFailWait);
   proj.SendCommand(FailGameCommand(gameData));
   proj.SendCommand(ResumeGameCommand());

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/ConfigModel.h"
@@ -48,6 +49,11 @@ void GameMenuPanel::Init() {
   if (m_HomeBtn) m_HomeBtn->OnClick().AddListener([this] {
       SendCommand(ResumeGameCommand{});
       GetSystem<GamePlaySystem>().QuitGame();
+    });
+  // Escape / pad B closes the menu the way its close button does.
+  if (auto* nav = GetComponent<engine::FocusNavigator>())
+    nav->OnBack().AddListener([this] {
+      if (m_CloseBtn) m_CloseBtn->Click();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "game/core/AddStarCommand.h"
 #include "game/services/Constant.h"
 #include "game/ui/WidgetLookup.h"
@@ -18,6 +19,11 @@ void GetMoneyPanel::Init() {
       SendCommand(AddStarCommand(kOfferStars));
     });
   if (m_CancelBtn) m_CancelBtn->OnClick().AddListener([this] { HidePanel(); });
+  // Escape / pad B declines, as the cancel button does.
+  if (auto* nav = GetComponent<engine::FocusNavigator>())
+    nav->OnBack().AddListener([this] {
+      if (m_CancelBtn) m_CancelBtn->Click();
+    });
 }
 
 void GetMoneyPanel::ShowPanel(Callback callback) {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
 #include "game/core/GameCommands.h"
 #include "game/services/Constant.h"
 #include "game/ui/WidgetLookup.h"
@@ -17,6 +18,11 @@ void ResurrectionPanel::Init() {
   if (m_CancelBtn) m_CancelBtn->OnClick().AddListener([this] {
       cancelEvent.Invoke();
       HidePanel();
+    });
+  // Escape / pad B gives up, as the cancel button does.
+  if (auto* nav = GetComponent<engine::FocusNavigator>())
+    nav->OnBack().AddListener([this] {
+      if (m_CancelBtn) m_CancelBtn->Click();
     });
 }
 

@@ -41,6 +41,7 @@ def node(name, pos, components=None, scale=None, rot=None, children=None, tag=No
 
 
 def mesh(name, material, shadows=True):
+    # The built-in "Cylinder" is 2 units tall (radius 0.5); the boxes and the sphere are unit-sized.
     m = {"type": "MeshRenderer", "mesh": name, "materials": [material]}
     if not shadows:
         m["castShadows"] = False
@@ -126,10 +127,15 @@ def common(kind, controller, start, theme, rng, extent):
     return objs
 
 
-def player(start, face=0.0):
+def player(start, face=0.0, wall_to_back=True):
+    """The player. On the arenas the only "Obstacle"-tagged things are the invisible warning
+    volumes the bots listen to; push-back from them would throw a player off the platform
+    for no reason they could see, so it is switched off there (walls and bars still push)."""
+    fields = {"playerCamera": ref("CameraRig"), "resurrectionPos": start, "fallDetectionManager": ref("FallDetectionManager")}
+    if not wall_to_back:
+        fields["openWallToBack"] = False
     return {"template": "Characters/Player", "name": "Player", "transform": {"position": start, "rotation": V(0, face, 0)},
-            "set": {"": {"PlayerController": {"playerCamera": ref("CameraRig"), "resurrectionPos": start,
-                                              "fallDetectionManager": ref("FallDetectionManager")}}}}
+            "set": {"": {"PlayerController": fields}}}
 
 
 def slab(name, centre, size, theme, friction=None, material=None, border=True):
@@ -159,11 +165,11 @@ def checkpoint(name, z, y, width, at):
 
 
 def stick(name, pos, length, speed, force, stun, tag="Obstacle", stripes="Materials/StripeRedWhite", height=0.45,
-          warn=None, speed_up=0.0, max_speed=0.0):
+          warn=None, speed_up=0.0, max_speed=0.0, thickness=0.35):
     """A sweeping bar on a post: turns about the post; the bar bats characters away."""
-    post = node("Post", V(0, 0.7, 0), [mesh("Cylinder", "Materials/StripeYellowBlack"), box((1, 1, 1))],
-                scale=V(0.7, 1.4, 0.7), tag=tag)
-    bar = node("Bar", V(0, height, 0), [mesh("RoundedBox", stripes), box((1, 1, 1))], scale=V(length, 0.35, 0.35), tag=tag)
+    post = node("Post", V(0, 0.7, 0), [mesh("Cylinder", "Materials/StripeYellowBlack"), box((1, 2, 1))],
+                scale=V(0.7, 0.7, 0.7), tag=tag)
+    bar = node("Bar", V(0, height, 0), [mesh("RoundedBox", stripes), box((1, 1, 1))], scale=V(length, thickness, 0.35), tag=tag)
     kids = [post, bar]
     comp = {"type": "RotatingStick", "rotationSpeed": speed, "bounceForce": force, "stunTime": stun,
             "commonUpdate": ref("CommonUpdate")}
@@ -179,7 +185,7 @@ def swing_ball(name, pos, length, speed, force, stun, across=True):
     """A pendulum hanging from a gantry; it swings across the course."""
     ball = node("Ball", V(0, -length, 0), [mesh("Sphere", "Materials/StripeRedWhite"), {"type": "SphereCollider", "radius": 0.5}],
                 scale=V(1.8, 1.8, 1.8), tag="Obstacle")
-    rod = node("Rod", V(0, -length / 2, 0), [mesh("Cylinder", "#e8e8e8", False)], scale=V(0.15, length, 0.15))
+    rod = node("Rod", V(0, -length / 2, 0), [mesh("Cylinder", "#e8e8e8", False)], scale=V(0.15, length / 2, 0.15))
     pivot = node(name, pos, [kinematic(), {"type": "SwingBall", "rotateSpeed": speed, "minAngle": -50, "maxAngle": 50,
                                            "bounceForce": force, "stunTime": stun}],
                  rot=V(0, 90 if across else 0, 0), children=[rod, ball], tag="Obstacle")
@@ -195,7 +201,7 @@ def gantry(name, z, y, width):
 def rotator(name, pos, arm, speed):
     arms = [node("Arm%d" % i, V(0, 0.6, 0), [mesh("RoundedBox", "Materials/StripeYellowBlack"), box()],
                  scale=V(arm, 0.6, 0.5), rot=V(0, i * 90, 0), tag="Obstacle") for i in range(2)]
-    hub = node("Hub", V(0, 0.8, 0), [mesh("Cylinder", "#ff3b3b"), box()], scale=V(0.8, 1.6, 0.8), tag="Obstacle")
+    hub = node("Hub", V(0, 0.8, 0), [mesh("Cylinder", "#ff3b3b"), box((1, 2, 1))], scale=V(0.8, 0.8, 0.8), tag="Obstacle")
     return node(name, pos, [kinematic(), {"type": "Rotator", "rotateSpeed": speed}], children=[hub] + arms, tag="Obstacle")
 
 
@@ -215,7 +221,8 @@ def door_wall(name, z, y, width, interval, phase_gap):
                           scale=V(cell - 0.5, 2.4, 0.4), tag="Obstacle"))
     parts.append(node("%sFrameEnd" % name, V(width / 2 - 0.25, y + 1.4, z), [mesh("RoundedBox", "#3d8bff"), box()],
                       scale=V(0.5, 2.8, 0.6)))
-    parts.append(node("%sLintel" % name, V(0, y + 3.0, z), [mesh("RoundedBox", "#3d8bff")], scale=V(width, 0.4, 0.6)))
+    # No lintel over the doors: an open door rises through where it would be, and from the
+    # follow camera it hid the course just behind the player.
     return parts
 
 
@@ -371,19 +378,19 @@ def arena(d, kind):
         extent = (-r, -r, r, r)
         start = V(0, 0.1, -r * 0.55)
         # A round platform built from thin wedges of boxes (the walkable part) under a disc.
-        course.append(node("Platform", V(0, -0.5, 0), [mesh("Cylinder", theme.floor), {"type": "MeshCollider", "mesh": "Cylinder",
-                                                                                        "convex": True}],
-                           scale=V(2 * r, 1, 2 * r), tag="Ground", layer="Ground"))
-        course.append(node("Rim", V(0, -0.62, 0), [mesh("Cylinder", theme.border)], scale=V(2 * r + 0.8, 0.8, 2 * r + 0.8)))
-        course.append(node("Cliff", V(0, -3, 0), [mesh("Cylinder", theme.cliff)], scale=V(2 * r - 1, 4, 2 * r - 1)))
+        course.append(node("Platform", V(0, -0.5, 0), [mesh("Cylinder", theme.floor), disc_collider(32)],
+                           scale=V(2 * r, 0.5, 2 * r), tag="Ground", layer="Ground"))
+        course.append(node("Rim", V(0, -0.62, 0), [mesh("Cylinder", theme.border)], scale=V(2 * r + 0.8, 0.4, 2 * r + 0.8)))
+        course.append(node("Cliff", V(0, -3, 0), [mesh("Cylinder", theme.cliff)], scale=V(2 * r - 1, 2, 2 * r - 1)))
         for i, s in enumerate(d["sticks"]):
             markers = [node("Dodge%d" % k, V(math.cos(a) * r * 0.6, 0, math.sin(a) * r * 0.6))
                        for k, a in enumerate([0.4, 2.0, 3.6, 5.2])]
-            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, 3.5), trigger=True), {"type": "AvoidObstacle"}],
+            # How far ahead of the bar (either side) the bots are warned.
+            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, s.get("warnDepth", 3.5)), trigger=True), {"type": "AvoidObstacle"}],
                         tag="Obstacle", layer="Trigger", children=markers)
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,
-                                speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0)))
+                                speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0), thickness=s.get("thickness", 0.35)))
         spawn = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
                  [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"])]]
     else:
@@ -415,9 +422,25 @@ def arena(d, kind):
         bt = bot("Bot%d" % b, V(x, 0.1, z), "AvoidAIController", fields, d.get("botSpeed", 3.2))
         bt["children"] = [trigger]
         objs.append(bt)
-    objs.append(player(start))
+    objs.append(player(start, wall_to_back=False))
     objs += fall_pit(kind, extent)
     return objs
+
+
+def disc_collider(segments):
+    """A convex prism fitting the built-in cylinder mesh (radius 0.5, from y -1 to 1), as a mesh collider."""
+    verts, idx = [], []
+    for ring_y in (-1.0, 1.0):
+        for k in range(segments):
+            a = k / segments * math.tau
+            verts.append(V(math.cos(a) * 0.5, ring_y, math.sin(a) * 0.5))
+    verts += [V(0, -1, 0), V(0, 1, 0)]
+    bc, tc = 2 * segments, 2 * segments + 1
+    for k in range(segments):
+        n = (k + 1) % segments
+        idx += [bc, n, k, tc, segments + k, segments + n]
+        idx += [k, n, segments + n, k, segments + n, segments + k]
+    return {"type": "MeshCollider", "vertices": verts, "indices": idx, "convex": True, "friction": 0.6}
 
 
 def avoid_wall(name, hx, gaps, height):

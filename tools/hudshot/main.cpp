@@ -4,7 +4,8 @@
 // Panels: countdown (a level starts: the preparation countdown), hud (the countdown has
 // ended), pause (the pause menu over the HUD), pass (the qualification banner), revive
 // (the revival offer), stars (the star offer). The default scene is the gallery; a level
-// controller for a pea level is added to it, so the HUD has a goal and a counter.
+// controller for a pea level is added to it, so the HUD has a goal and a counter. A level
+// scene with a catalogue row is reached through a one-game match of it.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
+#include "game/flow/GamePlaySystem.h"
 #include "game/flow/PacManSceneController.h"
 #include "game/ui/GameMenuPanel.h"
 #include "game/ui/GameUI.h"
@@ -74,8 +76,18 @@ int main(int argc, char** argv) {
   const float dt = 1.0f / 60.0f;
   Quillmarch::GameSceneController* level = nullptr;
   try {
-    Quillmarch::GameProj::Interface();
-    eng.Scenes().LoadSceneAsync(scene);
+    // A level with a catalogue row is played as a one-game match, so the panels show that
+    // game's own tip, goal and target; any other scene is loaded as it is.
+    auto& play = Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>();
+    Quillmarch::GamePlayItemPtr row;
+    for (const auto& item : play.GamePlayItems())
+      if (item->sceneName == scene) row = item;
+    if (row) {
+      play.StartGame({row->gameName});
+      for (int i = 0; i < 1200 && eng.Scenes().ActiveSceneName() != scene; ++i) eng.Tick(dt);
+    } else {
+      eng.Scenes().LoadSceneAsync(scene);
+    }
     eng.Tick(dt);
     eng.Tick(dt);
     if (!Quillmarch::GameSceneController::Find())

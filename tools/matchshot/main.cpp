@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   try {
     Quillmarch::GameProj::Interface();
     eng.Scenes().LoadSceneAsync("MainMenu");
-    eng.Tick(dt);
-    eng.Tick(dt);
+    // The load completes at the end of the second frame and the menu panel is shown by
+    // the scene's first Start; a player presses Play on a menu already there.
+    for (int f = 0; f < 4; ++f) eng.Tick(dt);
     Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>().StartGame({"Race", "Ice", "Last"});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "matchshot: %s\n", e.what());

@@ -255,7 +255,11 @@ def store_item():
             ]),
             node("ActiveView", bottom, pill("purple", outline=3, shadow=False, h=58), children=[
                 node("Play", rt((0, 0.5), None, (0.5, 0.5), (28, 0), (30, 30)),
-                     {"type": "Image", "shape": 2, "color": "#ffffff", "raycastTarget": False}),
+                     {"type": "Image", "shape": 2, "color": "#ffffff", "raycastTarget": False}, children=[
+                    # the play mark of a video, nudged right as a triangle's weight sits left
+                    text_node("Mark", None, rt((0, 0), (1, 1), (0.5, 0.5), (2, 1), (0, 0)), size=18,
+                              colour="#7b4fe0", outline=None, text="\u25b6"),
+                ]),
                 text_node("Text", "video_badge", rt((0, 0), (1, 1), (0, 0.5), (48, 0), (-54, 0)), size=28, width=3),
             ]),
             node("WornView", bottom, pill("green", outline=3, shadow=False, h=58), children=[
@@ -404,30 +408,11 @@ def task_panel_item():
     }
 
 
-# ---------------------------------------------------------------- star offer
-
-def get_money_panel():
-    return dim_root("GetMoneyPanel", {"type": "GetMoneyPanel"}, {"defaultButton": "Background/Btns/AgreeBtn"}, [
-        node("Background", rt(size=(920, 580)), panel_image(), children=[
-            text_node("Title", "get_stars", rt((0.5, 1), None, (0.5, 1), (0, -26), (800, 100)), size=68),
-            star("BigStar", rt((0.5, 1), None, (0.5, 1), (-150, -140), (150, 150))),
-            text_node("Amount", None, rt((0.5, 1), None, (0.5, 1), (60, -150), (260, 130)), size=96, colour="#f07a12",
-                      outline="#ffffff", width=5, align=3, text="500"),
-            text_node("Tip", "get_stars_tip", rt((0.5, 1), None, (0.5, 1), (0, -320), (820, 70)), size=40, colour=NAVY,
-                      outline=None),
-            node("Btns", rt((0.5, 0), None, (0.5, 0), (0, 40), (760, 110)), children=[
-                button("CancelBtn", rt((0, 0.5), None, (0, 0.5), (0, 0), (330, 106)), "grey", "cancel", size=48, h=106),
-                button("AgreeBtn", rt((1, 0.5), None, (1, 0.5), (0, 0), (330, 106)), "green", "agree", size=48, h=106),
-            ]),
-        ]),
-    ])
-
-
 def main():
-    money = get_money_panel()
+    # The star offer (GetMoneyPanel) is written by tools/hudtemplates with the other offers.
     for name, tree in [("MainMenuPanel", main_menu()), ("StorePanel", store_panel()), ("StoreItem", store_item()),
                        ("MapModePanel", map_mode_panel()), ("ConfigPanel", config_panel()), ("TaskPanel", task_panel()),
-                       ("TaskPanelItem", task_panel_item()), ("GetMoneyPanel", money)]:
+                       ("TaskPanelItem", task_panel_item())]:
         write(name, tree)
 
 

@@ -1,5 +1,6 @@
 // Renders through the window front end with SDL's offscreen driver (Mesa's software GL
 // through EGL, no display needed). Where no GL context can be made the tests skip.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -185,6 +186,46 @@ TEST_F(WindowRenderTest, HeadlessAndWindowStepTheSameSceneToTheSameTransforms) {
     if (f > 0 && headless[f][0].position.x < headless[f - 1][0].position.x) turned = true;
   }
   EXPECT_TRUE(turned) << "the scene must exercise visibility changes to mean something";
+}
+
+// The read-back must show the window's antialiased edges: a white card turned 30 degrees
+// on black, unlit and out of the fog, has only pure black and pure white pixels unless
+// the multisampled window is resolved before it is read.
+TEST_F(WindowRenderTest, ReadBackKeepsTheWindowsAntialiasedEdges) {
+  WriteAsset("Materials/FlatWhite.json", R"({ "mode": "unlit", "color": "#ffffff" })");
+  WriteAsset("Scenes/Card.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 0, -10] },
+        "components": [ { "type": "Camera", "fieldOfView": 40, "skyGradient": false, "clearColor": "#000000",
+                          "fogStart": 1000, "fogEnd": 2000 } ] },
+      { "name": "Card", "transform": { "rotation": [0, 0, 30], "scale": [3, 3, 0.1] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/FlatWhite"], "castShadows": false } ] } ] })");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 240);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; read-back check skipped";
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples < 2) {
+    fe->Shutdown();
+    GTEST_SKIP() << "the window got no multisampling here";
+  }
+  Eng().Scenes().LoadSceneAsync("Card");
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(fe->BeginFrame());
+    Eng().Tick(1.0f / 60.0f);
+    if (i == 3) ASSERT_TRUE(RenderModule::Get().Backend().ReadPixels(rgba, w, h));
+    fe->EndFrame();
+  }
+  fe->Shutdown();
+  ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+  int white = 0, between = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    if (rgba[i] > 240) ++white;
+    else if (rgba[i] > 20) ++between;
+  }
+  EXPECT_GT(white, 2000) << "the card is on screen";
+  // Its four slanted edges are a few hundred pixels long; most of them are partly covered.
+  EXPECT_GT(between, 200) << "edge pixels between black and white: the read-back shows aliased edges";
 }
 
 }  // namespace

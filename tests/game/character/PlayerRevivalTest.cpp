@@ -12,6 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/character/FallDetectionManager.h"
 #include "game/character/PlayerRevivalOffer.h"
+#include "game/core/GameProj.h"
+#include "game/core/TaskModel.h"
 #include "game/flow/GameSceneController.h"
 #include "game/services/DistributionSdk.h"
 #include "game/ui/GameUI.h"
@@ -57,12 +59,24 @@ class PlayerRevivalTest : public qmtest::CharacterWorld {
     m_Player->GetTransform().SetPosition({0, -12, 0});
     Step(1, 0.02f);
   }
+  /// Today's tasks: "revive once", "watch a video", "revive twice", none begun.
+  void ReviveTasksToday() {
+    Store().SetString("dailyTaskDate", TaskModel::DateKey(TaskModel::Today()));
+    Store().SetString("dailyTask", TaskModel::Encode(TaskModel::TaskSets()[2]));
+    GameProj::ResetInstance();
+  }
+  std::vector<int> TaskProgress() {
+    std::vector<int> p;
+    for (auto& t : GameProj::Interface().GetModel<TaskModel>().tasks()) p.push_back(t.CurrentCount);
+    return p;
+  }
   UI::ResurrectionPanel* Panel() { return UI::GameUI::Instance()->GetPanel<UI::ResurrectionPanel>(); }
   bool PanelOpen() { return Panel() && Panel()->GetGameObject().ActiveInHierarchy(); }
   Character::FallDetectionManager* monitor = nullptr;
 };
 
 TEST_F(PlayerRevivalTest, APaidVideoBringsThePlayerBackAndClosesTheOffer) {
+  ReviveTasksToday();
   MakeBridge(false);
   SpawnPlayer();
   m_Player->fallDetectionManager = monitor;
@@ -77,9 +91,11 @@ TEST_F(PlayerRevivalTest, APaidVideoBringsThePlayerBackAndClosesTheOffer) {
   Step(60);
   EXPECT_FALSE(PanelOpen());
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
+  EXPECT_EQ(TaskProgress(), (std::vector<int>{1, 1, 1}));  // one revival, one video
 }
 
 TEST_F(PlayerRevivalTest, AnUnpaidVideoKeepsTheOfferAndDecliningLeavesThePlayerFalling) {
+  ReviveTasksToday();
   auto sdk = std::make_shared<SilentSdk>();
   DistributionSdk::Current() = sdk;
   Application::SetPlatform(RuntimePlatform::Android);
@@ -92,6 +108,7 @@ TEST_F(PlayerRevivalTest, AnUnpaidVideoKeepsTheOfferAndDecliningLeavesThePlayerF
   Panel()->agreeEvent.Invoke();
   Panel()->agreeEvent.Invoke();  // each press asks for its own video
   EXPECT_EQ(std::count(sdk->calls.begin(), sdk->calls.end(), "openVideo"), 2);
+  EXPECT_EQ(TaskProgress(), (std::vector<int>{0, 0, 0}));  // nothing paid, nothing counted
   EXPECT_LT(m_Player->GetTransform().Position().y, -10.0f);
   EXPECT_TRUE(PanelOpen());
   Panel()->cancelEvent.Invoke();

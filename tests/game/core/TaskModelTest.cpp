@@ -13,6 +13,9 @@
 #include "game/core/PlayerModel.h"
 #include "game/core/TaskModel.h"
 #include "game/core/TaskProgressCommand.h"
+#include "game/flow/FailGameCommand.h"
+#include "game/flow/FinishGameCommand.h"
+#include "game/flow/GamePlaySystem.h"
 #include "game/services/Constant.h"
 #include "game/services/DistributionSdk.h"
 #include "support/FakeSdk.h"
@@ -135,6 +138,43 @@ TEST_F(TaskModelTest, ActionKeysAdvanceTheTasksThatHoldThem) {
     EXPECT_EQ(Progress(), c.progress);
   }
   EXPECT_TRUE(Tasks().tasks()[0].MatchKey("Resurrection"));
+}
+
+// The match reports its moments: every game it loads ("PlayGame"), a qualified last-jumper
+// game, a first place, and a whole match won.
+TEST_F(TaskModelTest, AMatchReportsItsMomentsToTheTasks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> games;
+    std::vector<int> ends;  // a placing for a finish (-1: by the threshold), -2 for a failure
+    int played;             // set 0's "PlayGame" task (its first one is "LastJump_Win" as in set 1)
+    std::vector<int> set1;  // "LastJump_Win"+"Win", "LastJump_Win", "FirstPlace"
+  };
+  const std::vector<Case> cases = {
+      {"won, first in the race", {"Race", "Ice", "Last"}, {0, 1, -1}, 3, {2, 1, 1}},
+      {"won, first everywhere", {"Race", "Avoid", "Last"}, {0, 0, 0}, 3, {2, 1, 3}},
+      {"out in the second game", {"Race", "Ice", "Last"}, {2, -2}, 2, {0, 0, 0}},
+      {"out in the last-jumper game", {"Race", "Last"}, {0, -2}, 2, {0, 0, 1}},
+      {"the last-jumper game alone, won", {"Last_WebGL"}, {3}, 1, {2, 1, 0}},
+      {"a gold-rush game won by the threshold", {"Pac_GoldRush"}, {-1}, 1, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int set : {0, 1}) {
+      StoreSet(set, {0, 0, 0});
+      Restart();
+      auto& play = GameProj::Interface().GetSystem<GamePlaySystem>();
+      play.StartGame(c.games);
+      for (int end : c.ends) {
+        if (end == -2)
+          GameProj::Interface().SendCommand(FailGameCommand(play.CurrentGame()));
+        else
+          GameProj::Interface().SendCommand(FinishGameCommand(play.CurrentGame(), end));
+      }
+      if (set == 0) EXPECT_EQ(Progress(), (std::vector<int>{c.set1[1], c.played, 0}));
+      else EXPECT_EQ(Progress(), c.set1);
+    }
+  }
 }
 
 TEST_F(TaskModelTest, APaidVideoCountsAsLookAds) {

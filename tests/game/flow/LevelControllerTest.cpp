@@ -97,7 +97,9 @@ TEST_F(LevelControllerTest, ThresholdRuleEndsTheGameForBothActingTypes) {
     if (c.ends) {
       EXPECT_TRUE(Entry().isFinish);
       EXPECT_EQ(Entry().isWin, c.won);
-      if (c.won) EXPECT_EQ(Entry().order, -1) << "a threshold win has no placing";
+      if (c.won) {
+        EXPECT_EQ(Entry().order, -1) << "a threshold win has no placing";
+      }
     } else {
       EXPECT_FALSE(Entry().isFinish);
     }
@@ -130,7 +132,7 @@ TEST_F(LevelControllerTest, OnlyTheFirstEndingCounts) {
 TEST_F(LevelControllerTest, FinishSequenceRunsOnRealTimeUnderAStoppedClock) {
   Enter("Up");
   StepSeconds(3.2f);  // the countdown has shown the HUD
-  ASSERT_NE(Ui().GetPanel<UI::NormalGamePanel>(), nullptr);
+  ASSERT_NE(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr);
   auto& input = GameProj::Interface().GetSystem<InputSystem>();
   input.SetHorizontal(0.7f);
   input.SetVertical(-1.0f);
@@ -146,10 +148,10 @@ TEST_F(LevelControllerTest, FinishSequenceRunsOnRealTimeUnderAStoppedClock) {
   EXPECT_EQ(input.Vertical(), 0.0f);
   EXPECT_EQ(TimeScale(), 0.0f);
   StepSeconds(0.45f);
-  EXPECT_NE(Ui().GetPanel<UI::NormalGamePanel>(), nullptr) << "the HUD stays for the first half second";
+  EXPECT_NE(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr) << "the HUD stays for the first half second";
   EXPECT_EQ(Ui().GetPanel<UI::GamePassPanel>(), nullptr);
   StepSeconds(0.1f);
-  EXPECT_EQ(Ui().GetPanel<UI::NormalGamePanel>(), nullptr);
+  EXPECT_EQ(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr);
   EXPECT_NE(Ui().GetPanel<UI::GamePassPanel>(), nullptr);
   StepSeconds(1.9f);
   EXPECT_EQ(endings, 0) << "the banner shows for two seconds";
@@ -173,7 +175,7 @@ TEST_F(LevelControllerTest, FailSequenceReportsAfterOneSecondOfRealTime) {
       [&](auto&) { playerKept = engine::GameObject::Find("Player") != nullptr; });
   Level()->FailGame();
   EXPECT_EQ(TimeScale(), 0.0f);
-  EXPECT_EQ(Ui().GetPanel<UI::NormalGamePanel>(), nullptr) << "the HUD goes at once";
+  EXPECT_EQ(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr) << "the HUD goes at once";
   StepSeconds(0.95f);
   EXPECT_FALSE(Entry().isFinish);
   StepSeconds(0.1f);

@@ -2,6 +2,8 @@
 // the button that reports press and release.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -105,6 +107,65 @@ TEST_F(GameWidgetTest, SuperButtonReportsPressAndReleaseOfAFinger) {
   input.InjectTouch(0, engine::PointerPhase::Up, {600, 1080 - 200});
   Step(1);
   EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down", "exit", "up"}));
+}
+
+TEST_F(GameWidgetTest, SuperButtonTakesTheMouseAsAFingerOnlyWhileItsButtonIsHeld) {
+  auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
+  auto* rt = engine::RectTransform::Create("Jump", &canvas->GetTransform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetAnchoredPosition({200, 200});
+  rt->SetSizeDelta({100, 100});
+  rt->GetGameObject().AddComponent<engine::Image>();
+  auto* sb = rt->GetGameObject().AddComponent<SuperButton>();
+  std::vector<std::string> seen;
+  sb->onEnter.AddListener([&] { seen.push_back("enter"); });
+  sb->onDown.AddListener([&] { seen.push_back("down"); });
+  auto& input = Eng().GetModule<engine::Input>();
+  const engine::Vector2 on{200, 1080 - 200}, off{600, 1080 - 200};
+  using Script = std::function<void()>;
+  struct Case {
+    const char* what;
+    Script act;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a bare hover", [&] { input.InjectMouseMove(on); }, {}},
+      {"a click on the button the cursor rests on",
+       [&] {
+         input.InjectMouseMove(on);
+         Step(1);
+         input.InjectMouseButton(0, true, on);
+         Step(1);
+         input.InjectMouseButton(0, false, on);
+       },
+       {"enter", "down"}},
+      {"a click that lands from elsewhere", [&] { input.InjectMouseButton(0, true, on); }, {"enter", "down"}},
+      {"a held button sliding on",
+       [&] {
+         input.InjectMouseButton(0, true, off);
+         Step(1);
+         input.InjectMouseMove(on);
+       },
+       {"enter"}},
+      {"the right button held",
+       [&] {
+         input.InjectMouseButton(1, true, off);
+         Step(1);
+         input.InjectMouseMove(on);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input.InjectMouseMove(off);  // start away from the button, all released
+    input.InjectMouseButton(0, false, off);
+    input.InjectMouseButton(1, false, off);
+    Step(1);
+    seen.clear();
+    c.act();
+    Step(1);
+    EXPECT_EQ(seen, c.expected);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rewarded videos that pay or never pay through the fake SDK.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/scene/FindObjects.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -155,6 +156,49 @@ TEST_F(InGameMenusTest, StarOfferClosesBeforeTheVideoAndPaysOnlyWithItsReward) {
   Step(10);
   EXPECT_FALSE(Alive<GetMoneyPanel>());
   EXPECT_EQ(sdk->Videos(), 1);
+}
+
+TEST_F(InGameMenusTest, OffersAnswerTheKeysEnterAgreesAndEscapeDeclines) {
+  auto sdk = qmtest::FakeSdk::Install();
+  MakeBridge(false);
+  auto& input = Eng().GetModule<engine::Input>();
+  auto press = [&](engine::Key k) {
+    input.InjectKey(k, true);
+    Step(1);
+    input.InjectKey(k, false);
+    Step(12);
+  };
+  {
+    SCOPED_TRACE("revival offer");
+    int agreed = 0, cancelled = 0;
+    ResurrectionPanel& offer = Show<ResurrectionPanel>();
+    offer.agreeEvent.AddListener([&] { ++agreed; });
+    offer.cancelEvent.AddListener([&] { ++cancelled; });
+    Step(2);
+    press(engine::Key::Enter);
+    EXPECT_EQ(agreed, 0) << "the first press shows where the focus is";
+    press(engine::Key::Enter);
+    EXPECT_EQ(agreed, 1);
+    EXPECT_TRUE(Alive<ResurrectionPanel>()) << "agree leaves the offer to the caller";
+    press(engine::Key::Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(Alive<ResurrectionPanel>());
+    EXPECT_EQ(Rate(), 1.0f);
+  }
+  {
+    SCOPED_TRACE("star offer");
+    Show<GetMoneyPanel>();
+    Step(2);
+    press(engine::Key::Escape);
+    EXPECT_FALSE(Alive<GetMoneyPanel>());
+    EXPECT_EQ(sdk->Videos(), 0);
+    Show<GetMoneyPanel>();
+    Step(2);
+    press(engine::Key::Enter);
+    press(engine::Key::Enter);
+    EXPECT_FALSE(Alive<GetMoneyPanel>());
+    EXPECT_EQ(sdk->Videos(), 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+// The hexagon-arena bot on the real template: the axis it takes for each state of its
+// four probes, its walk from idle through the direction states, the frame in which it
+// changes direction, and the facing of its model.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/io/Random.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/ai/HexoAIController.h"
+#include "game/character/ColliderCheck.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+using namespace Quillmarch::AI;
+using Dir = HexoGroundState::MoveDir;
+
+namespace {
+
+const char* Name(Dir d) {
+  switch (d) {
+    case Dir::Idle: return "idle";
+    case Dir::Front: return "front";
+    case Dir::Back: return "back";
+    case Dir::Left: return "left";
+    case Dir::Right: return "right";
+  }
+  return "?";
+}
+
+class HexoAITest : public qmtest::GameTest {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    Random::SeedGlobal(11);
+    GameObject* go = Instantiate("Characters/HexoBot");
+    ASSERT_NE(go, nullptr);
+    bot = go->GetComponent<HexoAIController>();
+    ASSERT_NE(bot, nullptr);
+    bot->rb()->SetUseGravity(false);  // nothing under it: the probes are set by hand
+  }
+  /// Sets the probes as the physics step would leave them: floor under the open sides only.
+  void Probes(bool front, bool left, bool right, bool back) {
+    const std::map<std::string, bool> open = {{"FrontCheck", front}, {"LeftCheck", left}, {"RightCheck", right}, {"BackCheck", back}};
+    for (auto& [name, on] : open) {
+      auto* probe = bot->GetTransform().Find("ColliderCheck/" + name)->GetGameObject().GetComponent<ColliderCheck>();
+      if (on) probe->onTrigger.Invoke();
+      else probe->onExit.Invoke();
+    }
+  }
+  HexoAIState* Current() { return bot->StateMachine().CurrentState; }
+  Vector3 Velocity() { return bot->rb()->Velocity(); }
+
+  HexoAIController* bot = nullptr;
+};
+
+TEST_F(HexoAITest, TheDrawnSideIsKeptWhenItHasFloorElseTheFirstOpenOfFrontLeftRightBack) {
+  struct Row {
+    bool front, left, right, back;
+    Dir drawn, taken;
+  };
+  const std::vector<Row> rows = {
+      {true, true, true, true, Dir::Back, Dir::Back},
+      {true, true, true, true, Dir::Left, Dir::Left},
+      {false, true, true, true, Dir::Front, Dir::Left},
+      {false, false, true, true, Dir::Front, Dir::Right},
+      {false, false, false, true, Dir::Left, Dir::Back},
+      {true, false, false, false, Dir::Back, Dir::Front},
+      {false, false, true, false, Dir::Back, Dir::Right},
+      {true, true, false, false, Dir::Right, Dir::Front},
+      {false, false, false, false, Dir::Right, Dir::Idle},
+      {true, true, true, true, Dir::Idle, Dir::Front},  // no side drawn: the first open one
+  };
+  HexoGroundState& ground = bot->groundState();
+  for (const Row& r : rows) {
+    Probes(r.front, r.left, r.right, r.back);
+    SCOPED_TRACE(std::string("drawn ") + Name(r.drawn) + ", open " + (r.front ? "F" : "") + (r.left ? "L" : "") +
+                 (r.right ? "R" : "") + (r.back ? "B" : ""));
+    EXPECT_EQ(ground.CheckAndRandomMoveDir(r.drawn), r.taken);
+  }
+  EXPECT_FALSE(ground.CheckMove(Dir::Idle));
+}
+
+TEST_F(HexoAITest, EachSideIsDrawnAboutAQuarterOfTheTimeAndABlockedDrawFallsToFront) {
+  HexoGroundState& ground = bot->groundState();
+  std::map<Dir, int> seen;
+  Probes(true, true, true, true);
+  for (int i = 0; i < 2000; ++i) ++seen[ground.RandomNext()];
+  for (Dir d : {Dir::Front, Dir::Left, Dir::Right, Dir::Back}) {
+    EXPECT_GT(seen[d], 420) << Name(d);
+    EXPECT_LT(seen[d], 580) << Name(d);
+  }
+  seen.clear();
+  Probes(true, false, true, true);  // left drawn a quarter of the time and taken as front
+  for (int i = 0; i < 2000; ++i) ++seen[ground.RandomNext()];
+  EXPECT_EQ(seen[Dir::Left], 0);
+  EXPECT_GT(seen[Dir::Front], 900);
+}
+
+TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideTheFrameFrontLosesItsFloor) {
+  Probes(false, false, false, false);
+  Step(1, kFrame);
+  ASSERT_EQ(Current(), &bot->idleState());
+  Step(static_cast<int>(3.9f / kFrame), kFrame);
+  EXPECT_EQ(Current(), &bot->idleState());
+  Probes(true, false, false, false);
+  Step(12, kFrame);
+  ASSERT_EQ(Current(), &bot->frontMoveState()) << "front after 4 s";
+  Step(1, kFrame);
+  EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
+  EXPECT_NEAR(Velocity().z, 0.0f, 1e-3f);
+  const float runFor = bot->frontMoveState().m_MoveTime;
+  EXPECT_TRUE(runFor == 2.0f || runFor == 3.0f || runFor == 4.0f) << runFor;
+
+  // Front loses its floor, only right has one: right at once, but this frame still goes front.
+  Probes(false, false, true, false);
+  Step(1, kFrame);
+  EXPECT_EQ(Current(), &bot->rightMoveState());
+  EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
+  Step(1, kFrame);
+  EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(Velocity().z, 4.0f, 1e-3f);
+}
+
+TEST_F(HexoAITest, ADirectionEndsWithItsTimerAndNoFloorAnywhereKeepsPushingFront) {
+  Probes(true, true, true, true);
+  Step(static_cast<int>(4.1f / kFrame), kFrame);
+  ASSERT_EQ(Current(), &bot->frontMoveState());
+  // Runs of 2, 3 or 4 s: within 4.1 s of walking the bot has taken a new side at least once.
+  HexoAIState* first = Current();
+  const float left = bot->frontMoveState().m_StateTimer;
+  Step(static_cast<int>((left + 0.05f) / kFrame), kFrame);
+  EXPECT_TRUE(Current() != first || bot->frontMoveState().m_StateTimer > left) << "a fresh visit after the timer ran out";
+
+  Probes(false, false, false, false);
+  for (int i = 0; i < 5; ++i) {
+    Step(1, kFrame);
+    EXPECT_EQ(Current(), &bot->frontMoveState());
+    EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
+  }
+}
+
+TEST_F(HexoAITest, TheModelFacesTheWalkAndKeepsItsFacingWhenStillOrFalling) {
+  Transform* model = bot->modelPos.Get();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model, &bot->GetTransform()) << "the body (and its probes) never turns";
+  struct Row {
+    Vector3 velocity;
+    Vector3 facing;  // the model's forward afterwards
+  };
+  const std::vector<Row> rows = {
+      {{-4, 0, 0}, {-1, 0, 0}},
+      {{0, 0, 4}, {0, 0, 1}},
+      {{0.05f, 0, 0.05f}, {0, 0, 1}},  // too slow to turn
+      {{0, -6, 0}, {0, 0, 1}},         // straight down
+      {{3, -2, 0}, {1, 0, 0}},         // falling while walking back: flat part only
+  };
+  for (const Row& r : rows) {
+    bot->rb()->SetVelocity(r.velocity);
+    bot->UpdateModelDirection();
+    EXPECT_LT(Vector3::Distance(model->Forward(), r.facing), 1e-3f) << r.velocity.x << "," << r.velocity.y << "," << r.velocity.z;
+  }
+  EXPECT_LT(Vector3::Distance(bot->GetTransform().Forward(), {0, 0, 1}), 1e-3f);
+}
+
+}  // namespace
