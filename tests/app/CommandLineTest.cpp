@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,17 @@ TEST_F(CommandLineTest, ASceneThatCannotBeLoadedEndsTheRunWithExitCodeOneNamingT
             std::string::npos)
       << log.substr(0, 400);
   EXPECT_NE(log.find("; data folder " + (m_Dir / "data").string()), std::string::npos);
+}
+
+// A level named on the command line is a one-game match the computer player plays to its
+// results, printing its two lines, and then the run ends by itself.
+TEST_F(CommandLineTest, AutoplayPlaysAPeaLevelToItsResultsAndEndsTheRun) {
+  RunResult r = Run({"--autoplay", "--headless", "--frame-time", "0.0166667", "--seed", "1", "--scene", "Pac_Sand"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::regex game(R"((^|\n)autoplay level=Pac_Sand outcome=qualified count=\d+ target=30 seconds=\d+\.\d\d\n)");
+  EXPECT_TRUE(std::regex_search(r.output, game)) << r.output;
+  EXPECT_NE(r.output.find("\nmatch games=Pac_Sand outcome=won stars=200\n"), std::string::npos) << r.output;
+  EXPECT_EQ(Run({"--autoplay", "--matches", "0"}).exitCode, 2);
 }
 
 }  // namespace
