@@ -44,6 +44,7 @@ class HexoAITest : public qmtest::GameTest {
     bot = go->GetComponent<HexoAIController>();
     ASSERT_NE(bot, nullptr);
     bot->rb()->SetUseGravity(false);  // nothing under it: the probes are set by hand
+    Step(1, kFrame);                   // started: the probes' listeners are in place
   }
   /// Sets the probes as the physics step would leave them: floor under the open sides only.
   void Probes(bool front, bool left, bool right, bool back) {
