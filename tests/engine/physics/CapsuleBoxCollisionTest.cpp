@@ -134,7 +134,7 @@ TEST(CapsuleBoxCollision, MatchesGjkOverRandomPosesInBothOrders) {
       // GJK stops within a few millimetres of the answer; ours must be the exact one.
       EXPECT_NEAR(got->distance, want->distance, 5e-3f);
       float exact = ExactSeparation(capsule, capPose, box, boxPose);
-      if (exact > -radius - box.getMargin() + 1e-3f) EXPECT_NEAR(got->distance, exact, 2e-4f);  // cores apart
+      if (exact > -radius - box.getMargin() + 1e-3f) { EXPECT_NEAR(got->distance, exact, 2e-4f); }  // cores apart
       EXPECT_GT(got->normal.dot(want->normal), 0.995f);
       // Along a capsule lying nearly parallel to a face the nearest point is barely
       // defined; there both must at least lie in the same contact plane. Where the cores

@@ -213,7 +213,7 @@ TEST_F(WindowRenderTest, ReadBackKeepsTheWindowsAntialiasedEdges) {
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(fe->BeginFrame());
     Eng().Tick(1.0f / 60.0f);
-    if (i == 3) ASSERT_TRUE(RenderModule::Get().Backend().ReadPixels(rgba, w, h));
+    if (i == 3) { ASSERT_TRUE(RenderModule::Get().Backend().ReadPixels(rgba, w, h)); }
     fe->EndFrame();
   }
   fe->Shutdown();

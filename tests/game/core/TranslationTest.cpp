@@ -47,10 +47,10 @@ TEST_F(TranslationTest, EveryLabelOfTheNoticeAndTheGalleryIsInTheChosenLanguage)
         ++labels;
         const bool zh = HasChinese(text->GetText());
         chinese += zh;
-        if (std::string(lang) == "en") EXPECT_FALSE(zh) << text->GetGameObject().Name() << ": " << text->GetText();
+        if (std::string(lang) == "en") { EXPECT_FALSE(zh) << text->GetGameObject().Name() << ": " << text->GetText(); }
       }
       EXPECT_GT(labels, 2);
-      if (std::string(lang) == "zh") EXPECT_GT(chinese, 1);
+      if (std::string(lang) == "zh") { EXPECT_GT(chinese, 1); }
     }
   }
 }

@@ -61,7 +61,7 @@ TEST_F(ModelViewTest, TheModelFollowsTheFieldAndSnapsBackOnRelease) {
     engine::EventBus::Global().Send(RotateModelPosEvent{range});
     Step(1);
     EXPECT_NEAR(std::abs(Yaw()), std::abs(yaw), 0.01f) << range;  // +-180 are one yaw
-    if (std::abs(yaw) < 180.0f) EXPECT_NEAR(Yaw(), yaw, 0.01f) << range;
+    if (std::abs(yaw) < 180.0f) { EXPECT_NEAR(Yaw(), yaw, 0.01f) << range; }
     Step(5);  // held there, not spinning on
     EXPECT_NEAR(std::abs(Yaw()), std::abs(yaw), 0.01f) << range;
   }
