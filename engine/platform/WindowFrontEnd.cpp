@@ -315,6 +315,8 @@ bool WindowFrontEnd::BeginFrame() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.InjectFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.InjectFocus(false);
+        // Some window managers minimise without taking the focus first.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.InjectFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int dw = 0, dh = 0;
           SDL_GL_GetDrawableSize(m.window, &dw, &dh);
