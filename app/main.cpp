@@ -162,6 +162,7 @@ int Run(const Options& o, int argc, char** argv) {
 
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
+  feo.rememberPlacement = o.window.empty() && !o.fullscreen;
   feo.stats = o.stats;
   feo.statsExcludedScene = "health";
 

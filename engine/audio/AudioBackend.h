@@ -18,6 +18,8 @@ class AudioBackend {
   virtual void Stop(Voice voice) = 0;
   virtual bool IsPlaying(Voice voice) const = 0;
   virtual void SetVolume(Voice voice, float volume) = 0;
+  /// Scales every voice, playing and to come (0..1); the null back end has nothing to scale.
+  virtual void SetMasterVolume(float /*volume*/) {}
 };
 
 }  // namespace engine

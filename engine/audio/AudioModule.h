@@ -21,9 +21,15 @@ class AudioModule final : public EngineModule {
   /// Bumped by SetBackend, so sources know their voices belong to a closed back end.
   uint32_t BackendGeneration() const { return m_Generation; }
 
+  /// Silences every sound without touching any source's volume (the window is in the
+  /// background); kept across back-end changes.
+  void SetMuted(bool muted);
+  bool Muted() const { return m_Muted; }
+
  private:
   std::unique_ptr<AudioBackend> m_Backend;
   uint32_t m_Generation = 1;
+  bool m_Muted = false;
 };
 
 }  // namespace engine

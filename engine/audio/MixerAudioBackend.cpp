@@ -85,6 +85,10 @@ bool MixerAudioBackend::IsPlaying(Voice v) const {
   return m_Impl->Decode(v, ch) && Mix_Playing(ch);
 }
 
+void MixerAudioBackend::SetMasterVolume(float volume) {
+  Mix_MasterVolume(static_cast<int>(volume < 0 ? 0 : volume > 1 ? MIX_MAX_VOLUME : volume * MIX_MAX_VOLUME));
+}
+
 void MixerAudioBackend::SetVolume(Voice v, float volume) {
   int ch;
   if (m_Impl->Decode(v, ch)) Mix_Volume(ch, static_cast<int>(volume < 0 ? 0 : volume > 1 ? MIX_MAX_VOLUME : volume * MIX_MAX_VOLUME));

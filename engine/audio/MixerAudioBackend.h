@@ -18,6 +18,7 @@ class MixerAudioBackend final : public AudioBackend {
   void Stop(Voice voice) override;
   bool IsPlaying(Voice voice) const override;
   void SetVolume(Voice voice, float volume) override;
+  void SetMasterVolume(float volume) override;
 
   struct Impl;
 

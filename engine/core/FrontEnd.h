@@ -17,6 +17,9 @@ struct FrontEndOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  /// Open the window where it was last time and remember where it is (no size or
+  /// fullscreen asked for on the command line).
+  bool rememberPlacement = false;
   std::string title = "Quillmarch";
   /// Write the last frame to this PNG when the loop ends.
   std::optional<std::filesystem::path> screenshot;

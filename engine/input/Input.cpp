@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/arch/EventBus.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ void Input::OnFrameBegin() {
   m_Up.fill(false);
   m_PadDown.fill(false);
   m_Scroll = 0.0f;
-  m_FocusChanged = false;
+  const bool focusBefore = m_Focus;
   for (const Raw& r : m_Queue) {
     switch (r.kind) {
       case Kind::Key: {
@@ -76,12 +77,14 @@ void Input::OnFrameBegin() {
         break;
       }
       case Kind::Focus:
-        if (m_Focus != r.down) m_FocusChanged = true;
         m_Focus = r.down;
         break;
     }
   }
   m_Queue.clear();
+  // A loss and a return within one frame leave nothing to react to.
+  m_FocusChanged = m_Focus != focusBefore;
+  if (m_FocusChanged) EventBus::Global().Send(WindowFocusEvent{m_Focus});
 }
 
 }  // namespace engine

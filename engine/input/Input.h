@@ -35,6 +35,12 @@ struct PointerEvent {
 enum class GamepadButton : uint8_t { South, East, West, North, Start, Back, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
+/// Sent on the global bus at the start of the frame in which the window gained or lost the
+/// keyboard focus (minimising counts as a loss). The headless front end never sends it.
+struct WindowFocusEvent {
+  bool focused = true;
+};
+
 class Input final : public EngineModule {
  public:
   /// The running engine's input module.
@@ -60,7 +66,7 @@ class Input final : public EngineModule {
   bool GetGamepadButton(GamepadButton b) const { return m_PadButtons[static_cast<size_t>(b)]; }
   bool GetGamepadButtonDown(GamepadButton b) const { return m_PadDown[static_cast<size_t>(b)]; }
   bool HasFocus() const { return m_Focus; }
-  /// Focus changed this frame (the pause rules listen for this).
+  /// Focus changed this frame (WindowFocusEvent has been sent).
   bool FocusChanged() const { return m_FocusChanged; }
   /// Window size in pixels (the canvas scales to it).
   Vector2 ScreenSize() const { return m_ScreenSize; }

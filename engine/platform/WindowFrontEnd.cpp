@@ -15,6 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/io/WindowPlacement.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
@@ -107,6 +109,17 @@ struct WindowFrontEnd::Impl {
   bool fullscreen = false;
   bool quit = false;
   bool audioOpen = false;
+  bool rememberPlacement = false;
+
+  // The windowed size and position go to the settings store; fullscreen is not a placement.
+  void SavePlacement() const {
+    if (!rememberPlacement || fullscreen || !window || !SettingsStore::HasCurrent()) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(window, &p.x, &p.y);
+    SDL_GetWindowSize(window, &p.width, &p.height);
+    WindowPlacement::Save(SettingsStore::Current(), p);
+  }
   // Touch fingers get small ids (0, 1, ...) in the order they land; SDL's are opaque.
   std::vector<SDL_FingerID> fingers;
 
@@ -176,10 +189,28 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m.fullscreen = options.fullscreen;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = options.width, height = options.height;
+  m.rememberPlacement = options.rememberPlacement;
+  if (options.rememberPlacement && SettingsStore::HasCurrent()) {
+    if (auto p = WindowPlacement::Load(SettingsStore::Current())) {
+      width = p->width;
+      height = p->height;
+      // A position on a display that is no longer there is dropped for the centre.
+      const int cx = p->x + p->width / 2, cy = p->y + p->height / 2;
+      for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(d, &r) == 0 && cx >= r.x && cx < r.x + r.w && cy >= r.y && cy < r.y + r.h) {
+          x = p->x;
+          y = p->y;
+          break;
+        }
+      }
+    }
+  }
   for (int samples : {4, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    m.window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (m.window) m.context = SDL_GL_CreateContext(m.window);
     if (m.context) break;
     if (m.window) SDL_DestroyWindow(m.window);
@@ -315,12 +346,15 @@ bool WindowFrontEnd::BeginFrame() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.InjectFocus(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.InjectFocus(false);
+        // Some window managers minimise without taking the focus first.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) input.InjectFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int dw = 0, dh = 0;
           SDL_GL_GetDrawableSize(m.window, &dw, &dh);
           Vector2 size{static_cast<float>(dw), static_cast<float>(dh)};
           input.SetScreenSize(size);
           m_Engine->GetModule<RenderModule>().SetViewportSize(size);
+          m.SavePlacement();
         }
         break;
       default:
@@ -342,6 +376,7 @@ void WindowFrontEnd::Shutdown() {
   if (!m_Initialised) return;
   m_Initialised = false;
   Impl& m = *m_Impl;
+  m.SavePlacement();
   if (m_Options.screenshot) {
     if (m_LastFrame.empty())
       Log::Warning(fmt::format("no frame was drawn, so no screenshot was written to {}", m_Options.screenshot->string()));

@@ -6,6 +6,7 @@
 #include "game/core/StoreSystem.h"
 #include "game/core/TaskModel.h"
 #include "game/character/InputSystem.h"
+#include "game/flow/FocusPauseSystem.h"
 #include "game/flow/GamePlaySystem.h"
 
 namespace Quillmarch {
@@ -18,6 +19,7 @@ void GameProj::Init() {
   RegisterSystem(std::make_unique<GamePlaySystem>());
   RegisterSystem(std::make_unique<InputSystem>());
   RegisterSystem(std::make_unique<StoreSystem>());
+  RegisterSystem(std::make_unique<FocusPauseSystem>());
 }
 
 }  // namespace Quillmarch

@@ -10,6 +10,7 @@
 #include "game/core/StoreSystem.h"
 #include "game/core/TaskModel.h"
 #include "game/character/InputSystem.h"
+#include "game/flow/FocusPauseSystem.h"
 #include "game/flow/GamePlaySystem.h"
 #include "game/core/CsvParser.h"
 #include "game/core/Events.h"
@@ -55,7 +56,8 @@ TEST_F(CoreTest, ContainerIsOneInstanceWithTheCsvUtility) {
 
 TEST_F(CoreTest, GameContainerHoldsItsEntriesInTheirStartUpOrder) {
   const std::vector<std::type_index> order = {typeid(CsvParser), typeid(ConfigModel), typeid(PlayerModel),
-                                              typeid(TaskModel), typeid(GamePlaySystem), typeid(InputSystem), typeid(StoreSystem)};
+                                              typeid(TaskModel), typeid(GamePlaySystem), typeid(InputSystem), typeid(StoreSystem),
+                                              typeid(FocusPauseSystem)};
   EXPECT_EQ(GameProj::Interface().RegistrationOrder(), order);
 }
 
