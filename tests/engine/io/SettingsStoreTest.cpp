@@ -309,6 +309,12 @@ TEST(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheGameStartsWithDefaults) 
          const std::string whole = WrittenStoreBytes(file);
          dir.Write(file.filename(), whole.substr(0, whole.size() / 2));
        }},
+      {"a page in the middle overwritten",
+       [](const fs::path& file, const TempDir& dir) {
+         std::string bytes = WrittenStoreBytes(file);
+         bytes.replace(2 * 4096, 4096, std::string(4096, '\xff'));
+         dir.Write(file.filename(), bytes);
+       }},
       {"truncated inside the header",
        [](const fs::path& file, const TempDir& dir) { dir.Write(file.filename(), WrittenStoreBytes(file).substr(0, 60)); }},
       {"random bytes",
