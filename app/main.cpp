@@ -157,7 +157,10 @@ int Run(const Options& o, int argc, char** argv) {
   if (!o.channel.empty()) sdk.sChannel = o.channel;
   if (o.sdkTest) sdk.isTest = true;
 
-  engine::SettingsStore store(dataDir / "settings.db");
+  // A settings file that cannot be read is moved aside; the run starts with defaults
+  // and tells the player once the menus are up.
+  engine::SettingsStore::Opened opened = engine::SettingsStore::OpenOrSetAside(dataDir / "settings.db");
+  engine::SettingsStore& store = *opened.Store;
   engine::SettingsStore::SetCurrent(&store);
 
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
@@ -206,6 +209,8 @@ int Run(const Options& o, int argc, char** argv) {
   // A write the disk refused is shown once; the store keeps the value and tries again.
   engine::SettingsStore::SetWriteFailureHandler(
       [](const std::string&) { Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_failed")); });
+  if (!opened.Problem.empty())
+    Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_unreadable"));
   constexpr double kRetryWritesEvery = 10.0;  // seconds of real time
   auto lastRetry = std::chrono::steady_clock::now();
 

@@ -1,6 +1,7 @@
 #include "engine/io/SettingsStore.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -99,7 +100,9 @@ void CheckOrCreateSchema(sqlite3* db, const std::filesystem::path& path) {
   bool hasPrefs = false;
   for (const std::string& table : tables) hasPrefs = hasPrefs || table == "prefs";
   if (!hasPrefs && !tables.empty()) {
-    throw StoreError(path, "not a settings database", fmt::format("it holds other tables ({}) and no 'prefs'", Joined(tables)));
+    throw SettingsStore::Unreadable(
+        StoreError(path, "not a settings database", fmt::format("it holds other tables ({}) and no 'prefs'", Joined(tables)))
+            .what());
   }
   if (!hasPrefs) {
     Execute(db, path,
@@ -113,9 +116,24 @@ void CheckOrCreateSchema(sqlite3* db, const std::filesystem::path& path) {
       db, path, "SELECT name FROM pragma_table_info('prefs') WHERE pk > 0", 0, "cannot read the settings table");
   const bool keyIsPrimary = keyColumns.size() == 1 && keyColumns[0] == "key";
   if (columns != std::vector<std::string>{"key", "type", "value"} || !keyIsPrimary) {
-    throw StoreError(path, "wrong schema",
+    throw SettingsStore::Unreadable(StoreError(path, "wrong schema",
                      fmt::format("table 'prefs' has columns ({}), expected (key, type, value) with key as primary key",
-                                 Joined(columns)));
+                                 Joined(columns))).what());
+  }
+}
+
+// Reading a damaged file fails with one of these; any other failure (a locked file, a
+// full disk) says nothing about the file's contents.
+bool IsDamage(sqlite3* db) {
+  const int code = sqlite3_errcode(db) & 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// A truncated file may still show its table list; the check walks every page.
+void CheckIntact(sqlite3* db, const std::filesystem::path& path) {
+  const std::vector<std::string> problems = ColumnStrings(db, path, "PRAGMA quick_check", 0, "not a readable settings database");
+  if (problems != std::vector<std::string>{"ok"}) {
+    throw SettingsStore::Unreadable(StoreError(path, "damaged settings database", Joined(problems)).what());
   }
 }
 
@@ -183,6 +201,9 @@ struct SettingsStore::Database {
 SettingsStore::SettingsStore(const std::filesystem::path& path)
     : m_Path(path), m_Database(std::make_unique<Database>()) {
   const bool inMemory = path == ":memory:";
+  if (std::error_code error; !inMemory && std::filesystem::is_directory(path, error)) {
+    throw Unreadable(StoreError(path, "cannot open", "it is a folder").what());
+  }
   if (!inMemory && path.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -195,8 +216,16 @@ SettingsStore::SettingsStore(const std::filesystem::path& path)
   if (sqlite3_db_readonly(db, "main") == 1) throw StoreError(path, "cannot open", "the file is read-only");
   sqlite3_busy_timeout(db, 1000);  // another instance of the game may be writing
 
-  CheckOrCreateSchema(db, path);
-  if (!inMemory) Execute(db, path, "PRAGMA journal_mode = WAL", "cannot switch to WAL journal");
+  try {
+    CheckOrCreateSchema(db, path);
+    if (!inMemory) CheckIntact(db, path);
+    if (!inMemory) Execute(db, path, "PRAGMA journal_mode = WAL", "cannot switch to WAL journal");
+  } catch (const Unreadable&) {
+    throw;
+  } catch (const std::runtime_error& error) {
+    if (IsDamage(db)) throw Unreadable(error.what());
+    throw;
+  }
   Execute(db, path, "PRAGMA synchronous = NORMAL", "cannot set synchronous mode");
 
   m_Database->Upsert = m_Database->Prepare(
@@ -207,6 +236,66 @@ SettingsStore::SettingsStore(const std::filesystem::path& path)
   m_Database->Exists = m_Database->Prepare(path, "SELECT 1 FROM prefs WHERE key = ?1");
   m_Database->Delete = m_Database->Prepare(path, "DELETE FROM prefs WHERE key = ?1");
   m_Database->DeleteAll = m_Database->Prepare(path, "DELETE FROM prefs");
+}
+
+namespace {
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// Moves `path` and its journal files to the first free "<path>.unreadable-<stamp>[-n]".
+std::filesystem::path MoveAside(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string base = path.string() + ".unreadable-" + UtcStamp();
+  const auto taken = [](const fs::path& p) {
+    std::error_code ignored;
+    return fs::symlink_status(p, ignored).type() != fs::file_type::not_found;
+  };
+  fs::path aside = base;
+  for (int n = 2; taken(aside) || taken(aside.string() + "-wal") || taken(aside.string() + "-shm"); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  // rename() would replace a file that appeared meanwhile; link-then-unlink would not
+  // work for a folder, so the check above is what keeps names apart.
+  fs::rename(path, aside);
+  for (const char* journal : {"-wal", "-shm", "-journal"}) {
+    const fs::path from = path.string() + journal;
+    std::error_code error;
+    if (taken(from)) fs::rename(from, aside.string() + journal, error);
+    if (error) Log::Warning("SettingsStore: cannot move '{}' aside: {}", from.string(), error.message());
+  }
+  return aside;
+}
+
+}  // namespace
+
+SettingsStore::Opened SettingsStore::OpenOrSetAside(const std::filesystem::path& path) {
+  Opened opened;
+  try {
+    opened.Store = std::make_unique<SettingsStore>(path);
+    return opened;
+  } catch (const Unreadable& error) {
+    Log::Error(error.what());
+    opened.Problem = error.what();
+  }
+  try {
+    const std::filesystem::path aside = MoveAside(path);
+    opened.Store = std::make_unique<SettingsStore>(path);
+    opened.Problem += fmt::format("; it was moved to '{}' and the game starts with default settings", aside.string());
+    Log::Warning(fmt::format("SettingsStore: '{}' moved to '{}'; starting with default settings", path.string(), aside.string()));
+  } catch (const std::exception& error) {
+    opened.Store = std::make_unique<SettingsStore>(":memory:");
+    opened.Problem += fmt::format("; {}; this run keeps its settings in memory only", error.what());
+    Log::Error(fmt::format("SettingsStore: '{}' cannot be replaced ({}); this run keeps its settings in memory only",
+                           path.string(), error.what()));
+  }
+  return opened;
 }
 
 SettingsStore::~SettingsStore() {

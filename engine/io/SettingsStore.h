@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,25 @@ namespace engine {
 /// RetryWrites tries again.
 class SettingsStore {
 public:
+  /// Thrown when the file is there but is no readable settings database: a directory,
+  /// random bytes, a truncated or damaged database, another program's database.
+  class Unreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+  };
+
+  struct Opened {
+    std::unique_ptr<SettingsStore> Store;
+    /// Empty when the file opened as it was; otherwise what happened, for the player.
+    std::string Problem;
+  };
+  /// Opens the game's store. An unreadable file (see Unreadable) is moved aside to
+  /// "<name>.unreadable-<UTC time>" (with "-2", "-3"... when that name is taken, so
+  /// nothing is overwritten), together with its journal files, and a fresh store with
+  /// defaults takes its place; if that cannot be made either, the store lives in memory
+  /// for this run. Logs what happened. Other failures throw as the constructor does.
+  static Opened OpenOrSetAside(const std::filesystem::path& path);
+
   /// Opens or creates the database at path (creating its parent folders); ":memory:"
   /// makes a store that lives only as long as this object.
   explicit SettingsStore(const std::filesystem::path& path);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Log.h"
 #include "engine/io/TempDir.h"
 
 namespace engine {
@@ -285,6 +286,108 @@ TEST(SettingsStoreTest, UnusableFileIsRefusedClearlyAndLeftUntouched) {
     EXPECT_EQ(TempDir::Read(file), before);
     EXPECT_EQ(Listing(dir.Path()), listingBefore);
   }
+}
+
+// A real store of a few pages, closed so that everything is in the main file.
+std::string WrittenStoreBytes(const fs::path& file) {
+  {
+    SettingsStore store(file);
+    for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  }
+  return TempDir::Read(file);
+}
+
+TEST(SettingsStoreTest, UnreadableFileIsMovedAsideAndTheGameStartsWithDefaults) {
+  struct Case {
+    const char* Name;
+    // Leaves something unreadable at `file`.
+    std::function<void(const fs::path& file, const TempDir&)> Make;
+  };
+  const Case cases[] = {
+      {"truncated mid-file",
+       [](const fs::path& file, const TempDir& dir) {
+         const std::string whole = WrittenStoreBytes(file);
+         dir.Write(file.filename(), whole.substr(0, whole.size() / 2));
+       }},
+      {"a page in the middle overwritten",
+       [](const fs::path& file, const TempDir& dir) {
+         std::string bytes = WrittenStoreBytes(file);
+         bytes.replace(2 * 4096, 4096, std::string(4096, '\xff'));
+         dir.Write(file.filename(), bytes);
+       }},
+      {"truncated inside the header",
+       [](const fs::path& file, const TempDir& dir) { dir.Write(file.filename(), WrittenStoreBytes(file).substr(0, 60)); }},
+      {"random bytes",
+       [](const fs::path& file, const TempDir& dir) {
+         std::string bytes(8192, '\0');
+         unsigned state = 12345;
+         for (char& byte : bytes) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+         dir.Write(file.filename(), bytes);
+       }},
+      {"another program's database",
+       [](const fs::path& file, const TempDir&) {
+         MakeDatabase(file, "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann');");
+       }},
+      {"a folder in its place",
+       [](const fs::path& file, const TempDir& dir) { dir.Write(file.filename() / "inside.txt", "kept"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    const fs::path file = dir.Path() / "settings.db";
+    c.Make(file, dir);
+    const bool folder = fs::is_directory(file);
+    const std::string before = folder ? "" : TempDir::Read(file);
+    std::vector<std::string> errors;
+    const int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    SettingsStore::Opened opened = SettingsStore::OpenOrSetAside(file);
+    Log::RemoveSink(sink);
+    ASSERT_TRUE(opened.Store);
+    EXPECT_EQ(opened.Store->Path(), file);
+    EXPECT_NE(opened.Problem.find(file.string()), std::string::npos) << opened.Problem;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+
+    // The unreadable file is kept, whole, under a stamped name beside the new store.
+    std::vector<fs::path> aside;
+    for (const fs::path& name : Listing(dir.Path())) {
+      if (name.string().starts_with("settings.db.unreadable-2")) aside.push_back(dir.Path() / name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(opened.Problem.find(aside[0].string()), std::string::npos) << opened.Problem;
+    if (folder) {
+      EXPECT_EQ(TempDir::Read(aside[0] / "inside.txt"), "kept");
+    } else {
+      EXPECT_EQ(TempDir::Read(aside[0]), before);
+    }
+
+    // Defaults, and the new store keeps what is written.
+    EXPECT_EQ(opened.Store->GetString("key0", kStringDefault), kStringDefault);
+    opened.Store->SetInt("stars", 12);
+    opened.Store.reset();
+    SettingsStore::Opened again = SettingsStore::OpenOrSetAside(file);
+    EXPECT_EQ(again.Problem, "");
+    EXPECT_EQ(again.Store->GetInt("stars"), 12);
+  }
+}
+
+TEST(SettingsStoreTest, ASecondUnreadableFileDoesNotReplaceTheFirstSetAside) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "settings.db";
+  for (const char* bytes : {"first broken store", "second broken store"}) {
+    dir.Write(file.filename(), std::string(4096, '#') + bytes);
+    SettingsStore::Opened opened = SettingsStore::OpenOrSetAside(file);
+    ASSERT_TRUE(opened.Store);
+    ASSERT_NE(opened.Problem, "");
+    opened.Store.reset();
+    fs::remove(file);
+  }
+  std::set<std::string> kept;
+  for (const fs::path& name : Listing(dir.Path())) kept.insert(TempDir::Read(dir.Path() / name));
+  EXPECT_EQ(kept, (std::set<std::string>{std::string(4096, '#') + "first broken store",
+                                         std::string(4096, '#') + "second broken store"}));
 }
 
 TEST(SettingsStoreTest, CurrentStoreIsSwappableAndClearedWhenDestroyed) {
