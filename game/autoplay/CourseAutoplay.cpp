@@ -1,4 +1,5 @@
 #include "game/autoplay/CourseAutoplay.h"
+#include "game/autoplay/Steering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,6 @@
 namespace Quillmarch::Autoplay {
 
 QM_REGISTER_COMPONENT(CourseAutoplay);
-
-namespace {
-engine::Vector3 Flat(engine::Vector3 v) {
-  v.y = 0.0f;
-  return v;
-}
-}  // namespace
 
 void CourseAutoplay::Reflect(engine::FieldVisitor& v) {
   v("mode", mode);
@@ -76,23 +70,7 @@ void CourseAutoplay::AcceptRevival() {
   panel->agreeEvent.Invoke();
 }
 
-void CourseAutoplay::Steer(const engine::Vector3& worldDirection) {
-  auto& input = GameProj::Interface().GetSystem<InputSystem>();
-  engine::Vector3 d = Flat(worldDirection);
-  if (d.SqrMagnitude() < 1e-4f) {
-    input.SetHorizontal(0.0f);
-    input.SetVertical(0.0f);
-    return;
-  }
-  d = d.Normalized();
-  engine::Vector3 fwd(0, 0, 1), right(1, 0, 0);
-  if (engine::Transform* view = m_Player->playerCamera.Get()) {
-    fwd = Flat(view->Forward()).Normalized();
-    right = Flat(view->Right()).Normalized();
-  }
-  input.SetHorizontal(engine::Vector3::Dot(d, right));
-  input.SetVertical(engine::Vector3::Dot(d, fwd));
-}
+void CourseAutoplay::Steer(const engine::Vector3& worldDirection) { SteerAlongView(m_Player.Get(), worldDirection); }
 
 engine::Vector3 CourseAutoplay::CourseDirection() {
   const engine::Vector3 at = m_Player->GetTransform().Position();

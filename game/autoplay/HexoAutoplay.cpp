@@ -1,4 +1,5 @@
 #include "game/autoplay/HexoAutoplay.h"
+#include "game/autoplay/Steering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +24,6 @@ namespace {
 using Environment::Hexo::HexoBlock;
 using Environment::Hexo::HexoLevelController;
 
-engine::Vector3 Flat(engine::Vector3 v) {
-  v.y = 0.0f;
-  return v;
-}
 float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) { return Flat(a - b).Magnitude(); }
 
 /// Tiles farther than this from the player's feet (metres, across) are not under them.
@@ -229,22 +226,6 @@ void HexoAutoplay::AcceptRevival() {
   m_PanelWasOpen = open;
 }
 
-void HexoAutoplay::Steer(const engine::Vector3& worldDirection) {
-  auto& input = GameProj::Interface().GetSystem<InputSystem>();
-  engine::Vector3 d = Flat(worldDirection);
-  if (d.SqrMagnitude() < 1e-4f) {
-    input.SetHorizontal(0.0f);
-    input.SetVertical(0.0f);
-    return;
-  }
-  d = d.Normalized();
-  engine::Vector3 fwd(0, 0, 1), right(1, 0, 0);
-  if (engine::Transform* view = m_Player->playerCamera.Get()) {
-    fwd = Flat(view->Forward()).Normalized();
-    right = Flat(view->Right()).Normalized();
-  }
-  input.SetHorizontal(engine::Vector3::Dot(d, right));
-  input.SetVertical(engine::Vector3::Dot(d, fwd));
-}
+void HexoAutoplay::Steer(const engine::Vector3& worldDirection) { SteerAlongView(m_Player.Get(), worldDirection); }
 
 }  // namespace Quillmarch::Autoplay
