@@ -7,15 +7,11 @@
 // late in a run affordable on a software renderer.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/FrontEnd.h"
 #include "engine/io/Random.h"
-#include "engine/io/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
@@ -23,6 +19,7 @@
 #include "game/autoplay/CourseAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
+#include "tools/shotkit/ShotTool.h"
 
 namespace {
 
@@ -41,38 +38,27 @@ void Cameras(bool on) {
 int main(int argc, char** argv) {
   std::string level, out;
   std::vector<float> at;
-  uint64_t seed = 1;
-  engine::FrontEndOptions options;
-  options.title = "Quillmarch course shots";
-  options.width = 1280;
-  options.height = 720;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--level" && v) level = argv[++i];
-    else if (a == "--out" && v) out = argv[++i];
-    else if (a == "--seed" && v) seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (a == "--at" && v) {
-      std::stringstream list(argv[++i]);
+  shotkit::ShotOptions options;
+  options.window.title = "Quillmarch course shots";
+  options.window.width = 1280;
+  options.window.height = 720;
+  const bool parsed = shotkit::ParseOptions(argc, argv, options, [&](const std::string& a, const auto& next) {
+    const char* v = nullptr;
+    if (a == "--level" && (v = next())) level = v;
+    else if (a == "--out" && (v = next())) out = v;
+    else if (a == "--at" && (v = next())) {
+      std::stringstream list(v);
       for (std::string item; std::getline(list, item, ',');) at.push_back(std::strtof(item.c_str(), nullptr));
-    } else if (a == "--window" && v) {
-      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return Usage();
-    } else return Usage();
-  }
-  if (level.empty() || out.empty() || at.empty()) return Usage();
+    } else return false;
+    return true;
+  });
+  if (!parsed || level.empty() || out.empty() || at.empty()) return Usage();
 
-  engine::Random::SeedGlobal(seed);
-  // A throwaway store: the shots must not depend on, or change, anyone's progress.
-  engine::SettingsStore store(":memory:");
-  engine::SettingsStore::SetCurrent(&store);
+  engine::Random::SeedGlobal(options.seed);
   Quillmarch::Autoplay::CourseAutoplay::enabled = true;
-
-  engine::Engine eng;
-  std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
-  if (!frontEnd || !frontEnd->Init(eng, options)) {
-    std::fprintf(stderr, "courseshot: no window could be opened; try SDL_VIDEODRIVER=offscreen\n");
-    return 1;
-  }
+  shotkit::ShotSession shot("courseshot", options);
+  if (!shot.Open()) return 1;
+  engine::Engine& eng = shot.Engine();
   int code = 0;
   try {
     Quillmarch::GameProj::Interface().GetSystem<Quillmarch::GamePlaySystem>().StartGame({level});
@@ -83,10 +69,10 @@ int main(int argc, char** argv) {
       // The world is drawn from two frames before a shot, so the frame shot is a steady one.
       const bool draw = t + 2.5f * dt >= at[next];
       Cameras(draw);
-      if (!frontEnd->BeginFrame()) break;
+      if (!shot.FrontEnd().BeginFrame()) break;
       eng.Tick(dt);
       if (!draw) continue;
-      frontEnd->EndFrame();
+      shot.FrontEnd().EndFrame();
       if (t + 0.5f * dt < at[next]) continue;
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
@@ -101,10 +87,7 @@ int main(int argc, char** argv) {
       ++next;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "courseshot: %s\n", e.what());
-    code = 1;
+    code = shot.Fail(e);
   }
-  frontEnd->Shutdown();
-  engine::SettingsStore::SetCurrent(nullptr);
   return code;
 }

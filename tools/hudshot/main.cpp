@@ -8,12 +8,8 @@
 // scene with a catalogue row is reached through a one-game match of it.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/core/FrontEnd.h"
-#include "engine/io/SettingsStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameProj.h"
@@ -23,37 +19,36 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/GetMoneyPanel.h"
 #include "game/ui/ResurrectionPanel.h"
+#include "tools/shotkit/ShotTool.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: hudshot --panel countdown|hud|pause|pass|revive|stars [--scene NAME] [--count N]\n"
-               "               [--screenshot FILE] [--window WxH] [--lang zh|en]\n");
+               "               [--frames N] [--screenshot FILE] [--window WxH] [--lang zh|en]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string panel, scene = "Gallery", lang = "zh";
+  std::string panel, scene = "Gallery";
   int count = 12;
-  engine::FrontEndOptions options;
-  options.title = "Quillmarch in-game panels";
-  options.width = 1280;
-  options.height = 720;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--panel" && v) panel = argv[++i];
-    else if (a == "--scene" && v) scene = argv[++i];
-    else if (a == "--count" && v) count = std::atoi(argv[++i]);
-    else if (a == "--screenshot" && v) options.screenshot = argv[++i];
-    else if (a == "--lang" && v) lang = argv[++i];
-    else if (a == "--window" && v) {
-      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return Usage();
-    } else return Usage();
-  }
+  shotkit::ShotOptions options;
+  options.frames = -1;
+  options.window.title = "Quillmarch in-game panels";
+  options.window.width = 1280;
+  options.window.height = 720;
+  const bool parsed = shotkit::ParseOptions(argc, argv, options, [&](const std::string& a, const auto& next) {
+    const char* v = nullptr;
+    if (a == "--panel" && (v = next())) panel = v;
+    else if (a == "--scene" && (v = next())) scene = v;
+    else if (a == "--count" && (v = next())) count = std::atoi(v);
+    else return false;
+    return true;
+  });
+  if (!parsed) return Usage();
   // Frames to run: the countdown shown for a second, or the HUD up and then the panel.
   int frames = 0;
   if (panel == "countdown") frames = 70;
@@ -61,18 +56,11 @@ int main(int argc, char** argv) {
   else if (panel == "pause" || panel == "revive" || panel == "stars") frames = 240;
   else if (panel == "pass") frames = 270;
   else return Usage();
+  if (options.frames >= 0) frames = options.frames;
 
-  // A throwaway store: the shot must not depend on, or change, anyone's progress.
-  engine::SettingsStore store(":memory:");
-  engine::SettingsStore::SetCurrent(&store);
-  store.SetString("lang", lang);
-
-  engine::Engine eng;
-  std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
-  if (!frontEnd || !frontEnd->Init(eng, options)) {
-    std::fprintf(stderr, "hudshot: no window could be opened; try SDL_VIDEODRIVER=offscreen\n");
-    return 1;
-  }
+  shotkit::ShotSession shot("hudshot", options);
+  if (!shot.Open()) return 1;
+  engine::Engine& eng = shot.Engine();
   const float dt = 1.0f / 60.0f;
   Quillmarch::GameSceneController* level = nullptr;
   try {
@@ -94,25 +82,17 @@ int main(int argc, char** argv) {
       engine::GameObject::Create("Level")->AddComponent<Quillmarch::Environment::PacMan::PacManSceneController>();
     level = Quillmarch::GameSceneController::Find();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "hudshot: %s\n", e.what());
-    frontEnd->Shutdown();
-    return 1;
+    return shot.Fail(e);
   }
-  for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
-    if (f == 200 && level) {
-      namespace Q = Quillmarch;
-      auto* ui = Q::UI::GameUI::Instance();
-      level->TriggerCount.SetValue(count);
-      if (panel == "pause") ui->ShowPanel<Q::GameMenuPanel>();
-      if (panel == "revive") ui->ShowPanel<Q::UI::ResurrectionPanel>();
-      if (panel == "stars") ui->ShowPanel<Q::UI::GetMoneyPanel>();
-      if (panel == "pass") level->FinishGame(0);
-    }
-    if (!frontEnd->BeginFrame()) break;
-    eng.Tick(dt);
-    frontEnd->EndFrame();
-  }
-  frontEnd->Shutdown();
-  engine::SettingsStore::SetCurrent(nullptr);
+  shot.Run(frames, dt, [&](int f) {
+    if (f != 200 || !level) return;
+    namespace Q = Quillmarch;
+    auto* ui = Q::UI::GameUI::Instance();
+    level->TriggerCount.SetValue(count);
+    if (panel == "pause") ui->ShowPanel<Q::GameMenuPanel>();
+    if (panel == "revive") ui->ShowPanel<Q::UI::ResurrectionPanel>();
+    if (panel == "stars") ui->ShowPanel<Q::UI::GetMoneyPanel>();
+    if (panel == "pass") level->FinishGame(0);
+  });
   return 0;
 }

@@ -6,13 +6,9 @@
 // A throwaway in-memory store keeps anyone's progress out of it.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
-#include "engine/core/FrontEnd.h"
 #include "engine/input/Input.h"
-#include "engine/io/SettingsStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"  // before the scroll view: its header needs the complete type
 #include "engine/ui/ScrollRect.h"
@@ -25,6 +21,7 @@
 #include "game/ui/MapModePanel.h"
 #include "game/ui/StorePanel.h"
 #include "game/ui/TaskPanel.h"
+#include "tools/shotkit/ShotTool.h"
 
 namespace {
 
@@ -51,37 +48,25 @@ void SampleProgress(engine::SettingsStore& store) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
   int focusSteps = 0;
-  std::string lang = "zh", screen = "main";
-  engine::FrontEndOptions options;
-  options.title = "Quillmarch menus";
-  options.width = 1280;
-  options.height = 720;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--frames" && v) frames = std::atoi(argv[++i]);
-    else if (a == "--screenshot" && v) options.screenshot = argv[++i];
-    else if (a == "--lang" && v) lang = argv[++i];
-    else if (a == "--screen" && v) screen = argv[++i];
-    else if (a == "--focus" && v) focusSteps = std::atoi(argv[++i]);
-    else if (a == "--window" && v) {
-      if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return Usage();
-    } else return Usage();
-  }
+  std::string screen = "main";
+  shotkit::ShotOptions options;
+  options.window.title = "Quillmarch menus";
+  options.window.width = 1280;
+  options.window.height = 720;
+  const bool parsed = shotkit::ParseOptions(argc, argv, options, [&](const std::string& a, const auto& next) {
+    const char* v = nullptr;
+    if (a == "--screen" && (v = next())) screen = v;
+    else if (a == "--focus" && (v = next())) focusSteps = std::atoi(v);
+    else return false;
+    return true;
+  });
+  if (!parsed) return Usage();
 
-  engine::SettingsStore store(":memory:");
-  engine::SettingsStore::SetCurrent(&store);
-  store.SetString("lang", lang);
-  SampleProgress(store);
-
-  engine::Engine eng;
-  std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
-  if (!frontEnd || !frontEnd->Init(eng, options)) {
-    std::fprintf(stderr, "menushot: no window could be opened; try SDL_VIDEODRIVER=offscreen\n");
-    return 1;
-  }
+  shotkit::ShotSession shot("menushot", options);
+  SampleProgress(shot.Store());
+  if (!shot.Open()) return 1;
+  engine::Engine& eng = shot.Engine();
   const float dt = 1.0f / 60.0f;
   using namespace Quillmarch::UI;
   try {
@@ -100,12 +85,9 @@ int main(int argc, char** argv) {
     else if (screen == "getmoney") ui->ShowPanel<GetMoneyPanel>();
     else if (screen != "main") return Usage();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "menushot: %s\n", e.what());
-    frontEnd->Shutdown();
-    return 1;
+    return shot.Fail(e);
   }
-  for (int f = 0; f < frames && !eng.QuitRequested(); ++f) {
-    if (!frontEnd->BeginFrame()) break;
+  shot.Run(options.frames, dt, [&](int f) {
     // Arrow presses a few frames apart show the keyboard focus.
     if (f >= 30 && f < 30 + 8 * focusSteps) {
       const bool down = (f - 30) % 8 == 0;
@@ -115,10 +97,6 @@ int main(int argc, char** argv) {
     if (f == 40 && screen == "store-locked")
       if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
         if (auto* scroll = p->GetGameObject().GetComponentInChildren<engine::ScrollRect>()) scroll->SetNormalizedPosition(1, 0.0f);
-    eng.Tick(dt);
-    frontEnd->EndFrame();
-  }
-  frontEnd->Shutdown();
-  engine::SettingsStore::SetCurrent(nullptr);
+  });
   return 0;
 }
