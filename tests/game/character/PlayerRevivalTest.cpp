@@ -19,30 +19,15 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/ResurrectionPanel.h"
 #include "support/CharacterWorld.h"
+#include "support/QuietLevel.h"
 
 using namespace engine;
 using namespace Quillmarch;
 
 namespace {
 
-/// A level controller with nothing of its own: enough for "we are in a level".
-class QuietLevel final : public GameSceneController {
- protected:
-  void OnStart() override {}
-};
-
-/// An SDK that takes video requests and never pays.
-class SilentSdk : public DistributionSdk {
- public:
-  std::vector<std::string> calls;
-  int CallInt(const std::string&) override { return 0; }
-  bool CallBool(const std::string&) override { return false; }
-  std::string CallString(const std::string&) override { return {}; }
-  void Call(const std::string& m) override { calls.push_back(m); }
-  void Call(const std::string& m, int) override { calls.push_back(m); }
-  void Call(const std::string& m, const std::string&) override { calls.push_back(m); }
-  void Call(const std::string& m, const std::string&, const std::string&) override { calls.push_back(m); }
-};
+using qmtest::QuietLevel;
+using qmtest::SilentSdk;
 
 class PlayerRevivalTest : public qmtest::CharacterWorld {
  protected:

@@ -32,6 +32,7 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/ResurrectionPanel.h"
 #include "support/GameFixture.h"
+#include "support/QuietLevel.h"
 
 using namespace engine;
 using namespace Quillmarch;
@@ -40,24 +41,8 @@ using Quillmarch::Character::PlayerController;
 
 namespace {
 
-/// A level controller with nothing of its own: enough for "we are in a level".
-class QuietLevel final : public GameSceneController {
- protected:
-  void OnStart() override {}
-};
-
-/// An SDK that takes video requests and never pays.
-class SilentSdk : public DistributionSdk {
- public:
-  std::vector<std::string> calls;
-  int CallInt(const std::string&) override { return 0; }
-  bool CallBool(const std::string&) override { return false; }
-  std::string CallString(const std::string&) override { return {}; }
-  void Call(const std::string& m) override { calls.push_back(m); }
-  void Call(const std::string& m, int) override { calls.push_back(m); }
-  void Call(const std::string& m, const std::string&) override { calls.push_back(m); }
-  void Call(const std::string& m, const std::string&, const std::string&) override { calls.push_back(m); }
-};
+using qmtest::QuietLevel;
+using qmtest::SilentSdk;
 
 std::shared_ptr<const FallTrapItem> Kind(int looks) {
   auto kind = std::make_shared<FallTrapItem>();
