@@ -19,6 +19,7 @@
 #include "game/core/GameProj.h"
 #include "game/core/TaskModel.h"
 #include "game/ui/ConfigPanel.h"
+#include "game/ui/ControlsPanel.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/GetMoneyPanel.h"
 #include "game/ui/MainMenuPanel.h"
@@ -30,7 +31,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney] [--frames N]\n"
+               "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney|\n"
+               "                controls|controls-swap] [--frames N]\n"
                "                [--screenshot FILE] [--window WxH] [--lang zh|en] [--focus N]\n");
   return 2;
 }
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     else if (screen == "tasks") ui->ShowPanel<TaskPanel>();
     else if (screen == "settings") ui->ShowPanel<ConfigPanel>();
     else if (screen == "getmoney") ui->ShowPanel<GetMoneyPanel>();
+    else if (screen == "controls" || screen == "controls-swap") ui->ShowPanelNamed("ControlsPanel");
     else if (screen != "main") return Usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "menushot: %s\n", e.what());
@@ -111,6 +114,13 @@ int main(int argc, char** argv) {
       const bool down = (f - 30) % 8 == 0;
       const bool up = (f - 30) % 8 == 4;
       if (down || up) engine::Input::Get().InjectKey(f == 30 ? engine::Key::Enter : engine::Key::Down, down);
+    }
+    // The jump's first key rebound to W, which moving forward held: the two swap.
+    if (screen == "controls-swap") {
+      if (f == 20)
+        if (auto* p = dynamic_cast<ControlsPanel*>(GameUI::Instance()->GetPanelNamed("ControlsPanel")))
+          p->BeginCapture(static_cast<int>(Quillmarch::ControlAction::Jump), 0);
+      if (f == 24 || f == 26) engine::Input::Get().InjectKey(engine::Key::W, f == 24);
     }
     if (f == 40 && screen == "store-locked")
       if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
