@@ -332,6 +332,12 @@ TEST_F(NormalGamePanelTest, RebindingMovesJumpAndPauseToTheNewKeysAndTheOldOnesG
   EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr);
   tap(Key::P);
   EXPECT_NE(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr);
+  Step(12);
+  tap(Key::P);
+  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr) << "the pause key closes the menu too";
+  Step(12);
+  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr) << "and does not open it again";
+  EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
 }
 
 }  // namespace
