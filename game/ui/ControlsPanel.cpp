@@ -71,7 +71,7 @@ void ControlsPanel::Init() {
 
 void ControlsPanel::Close() {
   if (Capturing()) return;
-  if (auto* ui = GameUI::Instance()) ui->HidePanelNamed("ControlsPanel");
+  if (auto* ui = GameUI::Instance()) ui->HidePanel<ControlsPanel>();
 }
 
 engine::Button* ControlsPanel::Entry(int action, int slot) const {

@@ -37,6 +37,9 @@ class GameUI final : public engine::Component {
                         std::move(callback));
     return static_cast<T*>(p);
   }
+  /// The same for a panel known only by its registered name ("ControlsPanel"): any panel
+  /// component at the root of "UI/" + name is taken.
+  BasePanel* ShowPanelByName(const std::string& name, Callback callback = {});
   /// Hides and unregisters the registered live panel of type T, if there is one.
   template <class T>
   void HidePanel(Callback callback = {}) {
@@ -47,14 +50,6 @@ class GameUI final : public engine::Component {
   T* GetPanel() {
     return dynamic_cast<T*>(Get(ShortName(typeid(T))));
   }
-
-  /// The same by the panel's registered name ("ControlsPanel"), for screens that open a
-  /// panel they do not include; the template's root must carry a panel component.
-  BasePanel* ShowPanelNamed(const std::string& name, Callback callback = {}) {
-    return Show(name, [](engine::GameObject& go) -> BasePanel* { return go.GetComponent<BasePanel>(); }, std::move(callback));
-  }
-  void HidePanelNamed(const std::string& name, Callback callback = {}) { Hide(name, std::move(callback)); }
-  BasePanel* GetPanelNamed(const std::string& name) { return Get(name); }
 
   /// Panel type name without namespace ("MatchPanel"), as the component is registered.
   static std::string ShortName(std::type_index type);

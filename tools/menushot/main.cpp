@@ -31,8 +31,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney|\n"
-               "                controls|controls-swap] [--frames N]\n"
+               "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney] [--frames N]\n"
                "                [--screenshot FILE] [--window WxH] [--lang zh|en] [--focus N]\n");
   return 2;
 }
@@ -93,14 +92,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 600 && !(GameUI::Instance() && GameUI::Instance()->GetPanel<MainMenuPanel>()); ++i) eng.Tick(dt);
     for (int i = 0; i < 5; ++i) eng.Tick(dt);
     GameUI* ui = GameUI::Instance();
-    if (screen == "store" || screen == "store-locked") {
+    // --screen controls: the key and pad bindings; controls-swap also rebinds jump to W.
+    if (screen == "controls" || screen == "controls-swap") ui->ShowPanelByName("ControlsPanel");
+    else if (screen == "store" || screen == "store-locked") {
       ui->ShowPanel<StorePanel>();
       ui->HidePanel<MainMenuPanel>();
     } else if (screen == "mapmode") ui->ShowPanel<MapModePanel>();
     else if (screen == "tasks") ui->ShowPanel<TaskPanel>();
     else if (screen == "settings") ui->ShowPanel<ConfigPanel>();
     else if (screen == "getmoney") ui->ShowPanel<GetMoneyPanel>();
-    else if (screen == "controls" || screen == "controls-swap") ui->ShowPanelNamed("ControlsPanel");
     else if (screen != "main") return Usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "menushot: %s\n", e.what());
@@ -115,16 +115,15 @@ int main(int argc, char** argv) {
       const bool up = (f - 30) % 8 == 4;
       if (down || up) engine::Input::Get().InjectKey(f == 30 ? engine::Key::Enter : engine::Key::Down, down);
     }
-    // The jump's first key rebound to W, which moving forward held: the two swap.
-    if (screen == "controls-swap") {
-      if (f == 20)
-        if (auto* p = dynamic_cast<ControlsPanel*>(GameUI::Instance()->GetPanelNamed("ControlsPanel")))
-          p->BeginCapture(static_cast<int>(Quillmarch::ControlAction::Jump), 0);
-      if (f == 24 || f == 26) engine::Input::Get().InjectKey(engine::Key::W, f == 24);
-    }
     if (f == 40 && screen == "store-locked")
       if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
         if (auto* scroll = p->GetGameObject().GetComponentInChildren<engine::ScrollRect>()) scroll->SetNormalizedPosition(1, 0.0f);
+    // The jump's first key rebound to W, which moving forward held: the two swap.
+    if (screen == "controls-swap") {
+      if (f == 20)
+        if (auto* p = GameUI::Instance()->GetPanel<ControlsPanel>()) p->BeginCapture(static_cast<int>(Quillmarch::ControlAction::Jump), 0);
+      if (f == 24 || f == 26) engine::Input::Get().InjectKey(engine::Key::W, f == 24);
+    }
     eng.Tick(dt);
     frontEnd->EndFrame();
   }

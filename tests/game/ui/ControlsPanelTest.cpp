@@ -53,7 +53,7 @@ class ControlsPanelTest : public qmtest::GameTest {
   }
   engine::Input& In() { return Eng().GetModule<engine::Input>(); }
   ControlsPanel& Open() {
-    BasePanel* p = GameUI::Instance()->ShowPanelNamed("ControlsPanel");
+    BasePanel* p = GameUI::Instance()->ShowPanelByName("ControlsPanel");
     Step(12);  // past the fade
     auto* panel = dynamic_cast<ControlsPanel*>(p);
     EXPECT_NE(panel, nullptr);
@@ -123,7 +123,7 @@ TEST_F(ControlsPanelTest, PadEntriesBackspaceEscapeTimeoutAndReset) {
   Tap(Key::Escape);
   EXPECT_FALSE(panel.Capturing());
   EXPECT_EQ(Controls::Bindings().At(kJump).pad, PadInput::Start);
-  ASSERT_NE(GameUI::Instance()->GetPanelNamed("ControlsPanel"), nullptr) << "that Escape does not close the screen";
+  ASSERT_NE(GameUI::Instance()->GetPanel<ControlsPanel>(), nullptr) << "that Escape does not close the screen";
 
   panel.Entry(kJump, 1)->Click();
   Step(1);
@@ -145,7 +145,7 @@ TEST_F(ControlsPanelTest, PadEntriesBackspaceEscapeTimeoutAndReset) {
 
   Tap(Key::Escape);
   Step(12);
-  EXPECT_EQ(GameUI::Instance()->GetPanelNamed("ControlsPanel"), nullptr) << "Escape goes back when nothing waits";
+  EXPECT_EQ(GameUI::Instance()->GetPanel<ControlsPanel>(), nullptr) << "Escape goes back when nothing waits";
 }
 
 TEST_F(ControlsPanelTest, AnUnreadableFileIsNamedOnTheScreen) {
