@@ -37,6 +37,7 @@
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
 #include "game/ui/ScreenMessage.h"
+#include "game/character/Controls.h"
 #include "nlohmann/json.hpp"
 
 namespace {
@@ -156,6 +157,8 @@ int Run(const Options& o, int argc, char** argv) {
   if (!o.config.empty() || fs::exists(configFile)) sdk.LoadFile(configFile);
   if (!o.channel.empty()) sdk.sChannel = o.channel;
   if (o.sdkTest) sdk.isTest = true;
+  // The player's key and pad bindings; a line that cannot be read keeps its defaults.
+  Quillmarch::Controls::Open(engine::Paths::ConfigDir() / Quillmarch::Controls::kFileName);
 
   // A settings file that cannot be read is moved aside; the run starts with defaults
   // and tells the player once the menus are up.
@@ -211,6 +214,8 @@ int Run(const Options& o, int argc, char** argv) {
       [](const std::string&) { Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_failed")); });
   if (!opened.Problem.empty())
     Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_unreadable"));
+  if (const auto& problems = Quillmarch::Controls::Bindings().Problems(); !problems.empty())
+    Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("controls_unreadable") + "\n" + problems.front());
   constexpr double kRetryWritesEvery = 10.0;  // seconds of real time
   auto lastRetry = std::chrono::steady_clock::now();
 

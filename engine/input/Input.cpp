@@ -24,6 +24,7 @@ void Input::OnFrameBegin() {
   m_Down.fill(false);
   m_Up.fill(false);
   m_PadDown.fill(false);
+  m_PadAxesBefore = m_PadAxes;
   m_Scroll = 0.0f;
   const bool focusBefore = m_Focus;
   for (const Raw& r : m_Queue) {

@@ -63,6 +63,8 @@ class Input final : public EngineModule {
   bool GamepadConnected() const { return m_PadConnected; }
   /// -1..1; y is up-positive for sticks; triggers 0..1.
   float GetGamepadAxis(GamepadAxis a) const { return m_PadAxes[static_cast<size_t>(a)]; }
+  /// The axis as it was in the frame before (a stick pushed past a point this frame).
+  float GetGamepadAxisBefore(GamepadAxis a) const { return m_PadAxesBefore[static_cast<size_t>(a)]; }
   bool GetGamepadButton(GamepadButton b) const { return m_PadButtons[static_cast<size_t>(b)]; }
   bool GetGamepadButtonDown(GamepadButton b) const { return m_PadDown[static_cast<size_t>(b)]; }
   bool HasFocus() const { return m_Focus; }
@@ -105,7 +107,7 @@ class Input final : public EngineModule {
   float m_Scroll = 0.0f;
   std::vector<int> m_ActiveTouches;
   bool m_PadConnected = false;
-  std::array<float, static_cast<size_t>(GamepadAxis::Count)> m_PadAxes{};
+  std::array<float, static_cast<size_t>(GamepadAxis::Count)> m_PadAxes{}, m_PadAxesBefore{};
   std::array<bool, static_cast<size_t>(GamepadButton::Count)> m_PadButtons{}, m_PadDown{};
   bool m_Focus = true;
   bool m_FocusChanged = false;

@@ -196,7 +196,7 @@ Vector2 FocusNavigator::ReadDirection() {
 }
 
 void FocusNavigator::Update() {
-  if (Active() != this) {
+  if (Active() != this || holdKeys) {
     m_HeldDirection = {};
     return;
   }

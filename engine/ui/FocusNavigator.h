@@ -35,6 +35,9 @@ class FocusNavigator final : public Component {
   /// Seconds of real time a held stick or key waits before it repeats, then between repeats.
   float repeatDelay = 0.4f;
   float repeatInterval = 0.16f;
+  /// While set the navigator stays the one that takes the keys but leaves them to its
+  /// screen (a binding screen waiting for the key to bind): nothing moves or presses.
+  bool holdKeys = false;
 
   Button* Focused() const { return m_Focused.Get(); }
   /// Focuses `button` (null clears) and shows the frame.

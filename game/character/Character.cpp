@@ -13,6 +13,7 @@
 #include "game/core/GameProj.h"
 #include "game/core/PlayAudioCommand.h"
 #include "game/environment/ParticleSystemPool.h"
+#include "game/ui/CueLine.h"
 
 namespace Quillmarch::Character {
 
@@ -57,6 +58,8 @@ void Character::SetJumpVelocity(float yVelocity) {
 
 void Character::DamageTaking(engine::Vector3 hitPosition) {
   GameProj::Interface().SendCommand(PlayAudioCommand("character_hit_voice_1", AudioType::Se));
+  // The player's own "ouch" as a caption too; the bots' are left to the picture.
+  if (GetGameObject().CompareTag("Player")) UI::CueLine::Show("cue_hit", "Ouch!");
   if (engine::Application::IsWeb() || damageParticleSys.empty()) return;
   engine::ParticleSystem* effect = Environment::ParticleSystemPool::GetParticleSystem(damageParticleSys);
   if (!effect) return;

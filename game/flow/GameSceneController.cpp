@@ -15,6 +15,7 @@
 #include "game/flow/FailGameCommand.h"
 #include "game/flow/FinishGameCommand.h"
 #include "game/flow/GamePlaySystem.h"
+#include "game/ui/CueLine.h"
 #include "game/ui/GamePassPanel.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/NormalGamePanel.h"
@@ -94,6 +95,7 @@ engine::Routine GameSceneController::FinishSequence(int order) {
     ui->HidePanel<NormalGamePanel>();
     ui->ShowPanel<UI::GamePassPanel>();
   }
+  UI::CueLine::Show("cue_qualified", "Qualified!");
   co_await engine::WaitForSecondsRealtime(kPassBannerWait);
   if ((ui = UI::GameUI::Instance())) ui->HidePanel<UI::GamePassPanel>();
   // The ice goal deactivates the player; then there is nobody to rename, and the report goes on.
@@ -108,6 +110,7 @@ engine::Routine GameSceneController::FailSequence() {
   GameProj& proj = GameProj::Interface();
   proj.SendCommand(PauseGameCommand());
   if (UI::GameUI* ui = UI::GameUI::Instance()) ui->HidePanel<NormalGamePanel>();
+  UI::CueLine::Show("cue_eliminated", "Eliminated");
   co_await engine::WaitForSecondsRealtime(kFailWait);
   proj.SendCommand(FailGameCommand(gameData));
   proj.SendCommand(ResumeGameCommand());

@@ -1,11 +1,13 @@
 #include "game/ui/GameMenuPanel.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/character/Controls.h"
 #include "game/core/ConfigModel.h"
 #include "game/core/GameCommands.h"
 #include "game/core/LogKit.h"
@@ -75,7 +77,16 @@ void GameMenuPanel::ShowSwitch(engine::Button* btn, float volume) {
 
 void GameMenuPanel::ShowPanel(Callback callback) {
   BasePanel::ShowPanel(std::move(callback));
+  m_ShownFrame = engine::Engine::Current().GetClock().FrameCount();
   SendCommand(PauseGameCommand{});
+}
+
+void GameMenuPanel::Update() {
+  // Not in the frame that opened it: the press that opened the menu is still "down".
+  if (engine::Engine::Current().GetClock().FrameCount() <= m_ShownFrame || !m_CloseBtn) return;
+  auto* nav = GetComponent<engine::FocusNavigator>();
+  if (nav && engine::FocusNavigator::Active() != nav) return;  // a dialog above has the keys
+  if (Controls::Pressed(ControlAction::Pause)) m_CloseBtn->Click();
 }
 
 void GameMenuPanel::HidePanel(Callback callBack) {

@@ -2,6 +2,7 @@
 // The pause menu: music and effects switches, a close button and a way back to the main
 // menu. The game clock stands still while it is open. The switches read the settings
 // only when the menu opens and after their own clicks.
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Ref.h"
@@ -29,6 +30,9 @@ class GameMenuPanel final : public UI::BasePanel {
   /// Base hide, then the clock runs again.
   void HidePanel(Callback callBack = {}) override;
   void Reflect(engine::FieldVisitor& v) override;
+  /// The player's pause binding closes the menu it opened (Escape and the pad's east
+  /// button close it through the menu's navigator as well).
+  void Update() override;
 
   engine::Button* CloseBtn() const { return m_CloseBtn.Get(); }
   engine::Button* BgmBtn() const { return m_BgmBtn.Get(); }
@@ -43,6 +47,7 @@ class GameMenuPanel final : public UI::BasePanel {
   engine::Ref<engine::Button> m_SeBtn;
   engine::Ref<engine::Button> m_HomeBtn;
   ConfigModel* m_ConfigModel = nullptr;
+  uint64_t m_ShownFrame = 0;
 };
 
 }  // namespace Quillmarch

@@ -4,6 +4,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/AddStarCommand.h"
 #include "game/core/PlayAudioCommand.h"
@@ -69,6 +70,10 @@ void GameSummaryPanel::ShowPanel(Callback callback) {
   const bool win = m_GamePlaySystem->IsWin();
   if (m_TitleText)
     m_TitleText->SetText(win ? PanelText::Get("summary_win", "挑战胜利！") : PanelText::Get("summary_lose", "挑战失败！"));
+  // The title's words say it, and so does this mark for a player who cannot tell the colours.
+  if (engine::Transform* icon = GetTransform().Find("RightPanel/ResultIcon"))
+    if (auto* img = icon->GetGameObject().GetComponent<engine::Image>())
+      img->SetSprite(win ? "Sprite/Hud/qualified" : "Sprite/Hud/eliminated");
   SendCommand(PlayAudioCommand(win ? "win_sound_salute" : "lose_sound", AudioType::Se));
   if (Constant* bridge = Constant::instance.Get()) bridge->changeState(6);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Desktop controls on the on-screen sticks' own path: WASD / arrows and a pad's left
-// stick push the move stick, the mouse (right button held) and the pad's right stick
-// push the view stick, and Space or the pad's south button send the same jump command
-// as the HUD's jump button. The sticks treat this like a finger (SetExternalInput), so
+// Desktop controls on the on-screen sticks' own path: the move keys and pad inputs (by
+// default WASD / arrows and the left stick) push the move stick, the view keys, the mouse
+// (right button held) and the view pad inputs (the right stick) push the view stick, and
+// the jump binding (Space, the pad's south button) sends the same jump command as the
+// HUD's jump button. The bindings are the player's (Controls). The sticks treat this like a finger (SetExternalInput), so
 // the knob shows it and whatever reads the sticks needs no desktop case.
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
@@ -18,17 +19,17 @@ class JoystickDesktopInput final : public engine::Component {
   float mouseSensitivity = 0.12f;
   /// Pad stick deflection below which the pad counts as released.
   float padDeadZone = 0.2f;
-  /// Space and the pad's south button send PlayerJumpCommand.
+  /// The jump binding sends PlayerJumpCommand.
   bool sendJump = true;
 
   void Reflect(engine::FieldVisitor& v) override;
   void Update() override;
 
-  /// Keyboard move vector (-1, 0 or 1 per axis) from WASD and the arrows.
+  /// Keyboard move vector (-1, 0 or 1 per axis) from the bound move keys.
   static engine::Vector2 KeyboardMove();
 
  private:
-  engine::Vector2 PadStick(bool left) const;
+  engine::Vector2 PadStick(bool move) const;
   engine::Vector2 m_LastMouse;
   bool m_MouseLook = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/character/Controls.h"
 #include "game/character/InputSystem.h"
 #include "game/core/Events.h"
 #include "game/core/GameCommands.h"
@@ -37,18 +38,23 @@ namespace Quillmarch {
 QM_REGISTER_COMPONENT(NormalGamePanel);
 
 namespace {
+// Text is never drawn smaller than this (canvas units at the reference resolution), so it
+// stays readable on a small screen.
+constexpr float kSmallestText = 24.0f;
+
 // Draws `text` at `size`, or smaller when that would run past its box (a long goal word, a
-// three-digit counter), never below half.
+// three-digit counter), never below half nor below the smallest readable size.
 void FitText(engine::Text& text, float size) {
   text.SetFontSize(size);
   auto* rt = text.GetComponent<engine::RectTransform>();
   const float room = rt ? rt->LocalRect().width : 0.0f;
   if (room <= 0.0f) return;
+  const float smallest = std::min(size, std::max(size * 0.5f, kSmallestText));
   // The outline does not scale with the letters, so a few steps close in on the fit.
   for (int step = 0; step < 4; ++step) {
     const float need = text.PreferredWidth();
-    if (need <= room || text.FontSize() <= size * 0.5f) return;
-    text.SetFontSize(std::max(size * 0.5f, text.FontSize() * room / need * 0.98f));
+    if (need <= room || text.FontSize() <= smallest) return;
+    text.SetFontSize(std::max(smallest, text.FontSize() * room / need * 0.98f));
   }
 }
 
@@ -201,13 +207,9 @@ void NormalGamePanel::KeyboardAndPad() {
   // its own takes them until it has gone (the Escape that closes the pause menu must not
   // open it again): the HUD's keys wait.
   if (engine::Engine::Current().GetClock().TimeScale() == 0.0f || engine::FocusNavigator::Active()) return;
-  const engine::Input& in = engine::Input::Get();
-  using engine::GamepadButton;
-  using engine::Key;
-  if (in.GetKeyDown(Key::Space) || in.GetGamepadButtonDown(GamepadButton::South)) ClickJumpBtn();
-  if (in.GetKeyDown(Key::LeftShift) || in.GetKeyDown(Key::RightShift) || in.GetGamepadButtonDown(GamepadButton::East))
-    EnterMoveSpeed();
-  if (in.GetKeyDown(Key::Escape) || in.GetGamepadButtonDown(GamepadButton::Start)) OpenGameMenu();
+  if (Controls::Pressed(ControlAction::Jump)) ClickJumpBtn();
+  if (Controls::Pressed(ControlAction::Speed)) EnterMoveSpeed();
+  if (Controls::Pressed(ControlAction::Pause)) OpenGameMenu();
 }
 
 }  // namespace Quillmarch

@@ -10,6 +10,7 @@
 #include "game/core/GameCommands.h"
 #include "game/core/PlayAudioCommand.h"
 #include "game/flow/GamePlaySystem.h"
+#include "game/ui/CueLine.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/NormalGamePanel.h"
 #include "game/ui/PanelText.h"
@@ -45,10 +46,13 @@ engine::Routine PreparationPanel::CountDown() {
   while (currentTime > 0.0f) {
     // General format: 3 shows as 3, 2.5 as 2.5.
     if (m_TimeCountText) m_TimeCountText->SetText(fmt::format("{}", currentTime));
+    // The beeps say the count too; the caption is for a muted or hard-of-hearing player.
+    CueLine::Show(fmt::format("cue_count_{}", currentTime), fmt::format("{}", currentTime));
     co_await engine::WaitForSecondsRealtime(1.0f);
     currentTime -= 1.0f;
   }
   HidePanel();
+  CueLine::Show("cue_go", "Go!");
   SendCommand(ResumeGameCommand{});
   if (auto* ui = GameUI::Instance()) ui->ShowPanel<NormalGamePanel>();
   engine::EventBus::Global().Send(PlayerCanInputEvent{});

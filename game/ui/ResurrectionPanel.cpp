@@ -6,6 +6,7 @@
 #include "game/core/GameCommands.h"
 #include "game/services/Constant.h"
 #include "game/ui/WidgetLookup.h"
+#include "game/ui/CueLine.h"
 
 namespace Quillmarch::UI {
 
@@ -28,6 +29,7 @@ void ResurrectionPanel::Init() {
 
 void ResurrectionPanel::ShowPanel(Callback callback) {
   BasePanel::ShowPanel(std::move(callback));
+  CueLine::Show("cue_revive", "A second chance");
   SendCommand(PauseGameCommand{});
   if (Constant* bridge = Constant::instance.Get()) bridge->changeState(10);
 }

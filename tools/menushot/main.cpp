@@ -15,6 +15,7 @@
 #include "game/core/GameProj.h"
 #include "game/core/TaskModel.h"
 #include "game/ui/ConfigPanel.h"
+#include "game/ui/ControlsPanel.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/GetMoneyPanel.h"
 #include "game/ui/MainMenuPanel.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 600 && !(GameUI::Instance() && GameUI::Instance()->GetPanel<MainMenuPanel>()); ++i) eng.Tick(dt);
     for (int i = 0; i < 5; ++i) eng.Tick(dt);
     GameUI* ui = GameUI::Instance();
-    if (screen == "store" || screen == "store-locked") {
+    // --screen controls: the key and pad bindings; controls-swap also rebinds jump to W.
+    if (screen == "controls" || screen == "controls-swap") ui->ShowPanelByName("ControlsPanel");
+    else if (screen == "store" || screen == "store-locked") {
       ui->ShowPanel<StorePanel>();
       ui->HidePanel<MainMenuPanel>();
     } else if (screen == "mapmode") ui->ShowPanel<MapModePanel>();
@@ -97,6 +100,12 @@ int main(int argc, char** argv) {
     if (f == 40 && screen == "store-locked")
       if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
         if (auto* scroll = p->GetGameObject().GetComponentInChildren<engine::ScrollRect>()) scroll->SetNormalizedPosition(1, 0.0f);
+    // The jump's first key rebound to W, which moving forward held: the two swap.
+    if (screen == "controls-swap") {
+      if (f == 20)
+        if (auto* p = GameUI::Instance()->GetPanel<ControlsPanel>()) p->BeginCapture(static_cast<int>(Quillmarch::ControlAction::Jump), 0);
+      if (f == 24 || f == 26) engine::Input::Get().InjectKey(engine::Key::W, f == 24);
+    }
   });
   return 0;
 }

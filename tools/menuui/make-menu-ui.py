@@ -254,12 +254,9 @@ def store_item():
                 ]),
             ]),
             node("ActiveView", bottom, pill("purple", outline=3, shadow=False, h=58), children=[
-                node("Play", rt((0, 0.5), None, (0.5, 0.5), (28, 0), (30, 30)),
-                     {"type": "Image", "shape": 2, "color": "#ffffff", "raycastTarget": False}, children=[
-                    # the play mark of a video, nudged right as a triangle's weight sits left
-                    text_node("Mark", None, rt((0, 0), (1, 1), (0.5, 0.5), (2, 1), (0, 0)), size=18,
-                              colour="#7b4fe0", outline=None, text="\u25b6"),
-                ]),
+                # the video mark, drawn like the HUD's (a picture reads at any size, unlike a tiny glyph)
+                node("Play", rt((0, 0.5), None, (0.5, 0.5), (28, 0), (44, 44)),
+                     {"type": "Image", "sprite": "Sprite/Hud/video", "preserveAspect": True, "raycastTarget": False}),
                 text_node("Text", "video_badge", rt((0, 0), (1, 1), (0, 0.5), (48, 0), (-54, 0)), size=28, width=3),
             ]),
             node("WornView", bottom, pill("green", outline=3, shadow=False, h=58), children=[

@@ -15,9 +15,11 @@
 #include "game/flow/GameSceneController.h"
 #include "game/flow/GoldRushSceneController.h"
 #include "game/flow/PacManSceneController.h"
+#include "game/ui/CueLine.h"
 #include "game/ui/GamePassPanel.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/NormalGamePanel.h"
+#include "game/ui/PanelText.h"
 #include "game/ui/PreparationPanel.h"
 #include "support/GameFixture.h"
 
@@ -153,6 +155,7 @@ TEST_F(LevelControllerTest, FinishSequenceRunsOnRealTimeUnderAStoppedClock) {
   StepSeconds(0.1f);
   EXPECT_EQ(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr);
   EXPECT_NE(Ui().GetPanel<UI::GamePassPanel>(), nullptr);
+  EXPECT_EQ(UI::CueLine::Showing(), UI::PanelText::Get("cue_qualified", "Qualified!"));
   StepSeconds(1.9f);
   EXPECT_EQ(endings, 0) << "the banner shows for two seconds";
   EXPECT_FALSE(Entry().isFinish);
@@ -176,6 +179,7 @@ TEST_F(LevelControllerTest, FailSequenceReportsAfterOneSecondOfRealTime) {
   Level()->FailGame();
   EXPECT_EQ(TimeScale(), 0.0f);
   EXPECT_EQ(Ui().GetPanel<Quillmarch::NormalGamePanel>(), nullptr) << "the HUD goes at once";
+  EXPECT_EQ(UI::CueLine::Showing(), UI::PanelText::Get("cue_eliminated", "Eliminated"));
   StepSeconds(0.95f);
   EXPECT_FALSE(Entry().isFinish);
   StepSeconds(0.1f);

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/character/Controls.h"
 #include "game/character/InputSystem.h"
 #include "game/core/Events.h"
 #include "game/core/GameProj.h"
@@ -99,10 +100,14 @@ TEST_F(NormalGamePanelTest, GoalWordAndCounterLongerThanTheirBoxesAreDrawnSmalle
     const char* tip;
     int count, target;
     bool tipShrinks, counterShrinks;
+    bool fits = true;
   };
   const Case cases[] = {{"已收集", 2, 30, false, false},
                         {"Gold peas so far", 2, 30, true, false},
-                        {"已收集", 1234, 5678, false, true}};
+                        {"已收集", 1234, 5678, false, true},
+                        // Too long to fit at a readable size: it stops shrinking at 24.
+                        {"Gold peas and silver peas and copper peas collected so far in this round", 2, 30, true, false,
+                         false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tip);
     GameSceneController& level = MakeLevel(c.target);
@@ -113,7 +118,10 @@ TEST_F(NormalGamePanelTest, GoalWordAndCounterLongerThanTheirBoxesAreDrawnSmalle
     using Expect = std::pair<engine::Text*, bool>;
     for (auto [text, shrinks] : {Expect{hud.TipText(), c.tipShrinks}, Expect{hud.RemainingCountText(), c.counterShrinks}}) {
       const float room = text->GetComponent<engine::RectTransform>()->LocalRect().width;
-      EXPECT_LE(text->PreferredWidth(), room + 0.5f);
+      if (c.fits || text != hud.TipText()) {
+        EXPECT_LE(text->PreferredWidth(), room + 0.5f);
+      }
+      EXPECT_GE(text->FontSize(), 24.0f);
       EXPECT_EQ(text->FontSize() < (text == hud.TipText() ? 44.0f : 62.0f), shrinks) << text->GetText();
     }
     hud.HidePanel();
@@ -279,6 +287,56 @@ TEST_F(NormalGamePanelTest, PauseMenuOpensAndClosesByButtonKeysAndPad) {
   ASSERT_NE(menu(), nullptr);
   key(Key::Enter);
   EXPECT_EQ(menu(), nullptr);
+  EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
+}
+
+TEST_F(NormalGamePanelTest, RebindingMovesJumpAndPauseToTheNewKeysAndTheOldOnesGoQuiet) {
+  auto& b = Controls::Bindings();
+  b.BindKey(Controls::Index(ControlAction::MoveUp), 0, Key::I);
+  b.BindKey(Controls::Index(ControlAction::Jump), 0, Key::J);
+  b.BindKey(Controls::Index(ControlAction::Pause), 0, Key::P);
+  b.BindPad(Controls::Index(ControlAction::Jump), engine::PadInput::North);
+  MakeLevel(30);
+  ShowHud();
+  Release();
+  PlayerLog log;
+  auto tap = [&](Key k) {
+    In().InjectKey(k, true);
+    Step(1);
+    In().InjectKey(k, false);
+    Step(1);
+  };
+
+  In().InjectKey(Key::W, true);
+  Step(2);
+  EXPECT_EQ(Axes().Vertical(), 0.0f) << "W no longer moves";
+  In().InjectKey(Key::I, true);
+  Step(2);
+  EXPECT_EQ(Axes().Vertical(), 1.0f);
+  In().InjectKey(Key::I, false);
+  In().InjectKey(Key::W, false);
+
+  tap(Key::Space);
+  EXPECT_EQ(log.jumps, 0);
+  tap(Key::J);
+  EXPECT_EQ(log.jumps, 1);
+  In().InjectGamepadConnected(true);
+  In().InjectGamepadButton(engine::GamepadButton::South, true);
+  Step(1);
+  EXPECT_EQ(log.jumps, 1) << "the pad's south button was given away";
+  In().InjectGamepadButton(engine::GamepadButton::North, true);
+  Step(1);
+  EXPECT_EQ(log.jumps, 2);
+
+  tap(Key::Escape);
+  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr);
+  tap(Key::P);
+  EXPECT_NE(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr);
+  Step(12);
+  tap(Key::P);
+  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr) << "the pause key closes the menu too";
+  Step(12);
+  EXPECT_EQ(GameUI::Instance()->GetPanel<GameMenuPanel>(), nullptr) << "and does not open it again";
   EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
 }
 

@@ -1,5 +1,6 @@
-// The countdown before a game: still axes at the start, the count on real time, and the
-// HUD made before the player may steer.
+// The countdown before a game: still axes at the start, the count on real time (also as a
+// caption, for a player who does not hear the beeps), and the HUD made before the player
+// may steer.
 #include <gtest/gtest.h>
 
 #include "engine/arch/EventBus.h"
@@ -9,8 +10,10 @@
 #include "game/core/GameCommands.h"
 #include "game/core/GameProj.h"
 #include "game/core/RealAssets.h"
+#include "game/ui/CueLine.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/NormalGamePanel.h"
+#include "game/ui/PanelText.h"
 #include "game/ui/PreparationPanel.h"
 #include "support/GameFixture.h"
 #include "support/PanelHelpers.h"
@@ -68,6 +71,7 @@ TEST_F(PreparationPanelTest, CountsDownOnRealTimeThenShowsTheHudBeforeReleasingI
     PreparationPanel& prep = *GameUI::Instance()->ShowPanel<PreparationPanel>();
     for (size_t i = 0; i < c.labels.size(); ++i) {
       EXPECT_EQ(qmtest::TextOf(prep.TimeCountText()), c.labels[i]) << "second " << i;
+      EXPECT_EQ(CueLine::Showing(), PanelText::Get("cue_count_" + c.labels[i], c.labels[i])) << "the count as a caption";
       Step(i + 1 < c.labels.size() ? 60 : 59);
     }
     EXPECT_EQ(released, 0);
@@ -75,6 +79,7 @@ TEST_F(PreparationPanelTest, CountsDownOnRealTimeThenShowsTheHudBeforeReleasingI
     Step(2);  // 3 s after the show
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(hudAtRelease);
+    EXPECT_EQ(CueLine::Showing(), PanelText::Get("cue_go", "Go!"));
     EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
     Step(10);
     EXPECT_EQ(GameUI::Instance()->GetPanel<PreparationPanel>(), nullptr);  // it hid itself
