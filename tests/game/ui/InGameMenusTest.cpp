@@ -99,7 +99,11 @@ TEST_F(InGameMenusTest, RevivalOfferAgreeStaysOpenUntilTheCallersVideoPaysCancel
   MakeBridge(false);
   ResurrectionPanel& offer = Show<ResurrectionPanel>();
   EXPECT_EQ(Rate(), 0.0f);
-  EXPECT_EQ(sdk->calls, std::vector<std::string>{"changeState(10)"});
+  // The offer's caption asks the channel for the label language; the bridge is told the state.
+  std::vector<std::string> told;
+  for (const auto& c : sdk->calls)
+    if (c != "getChannel") told.push_back(c);
+  EXPECT_EQ(told, std::vector<std::string>{"changeState(10)"});
 
   // The revival step's handler: a video, and on its reward the revival and the hide.
   int agreed = 0, revived = 0;
