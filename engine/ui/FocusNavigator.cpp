@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -202,7 +203,15 @@ void FocusNavigator::Update() {
   }
   Input& in = Input::Get();
   const Vector2 dir = ReadDirection();
-  if (dir.x != 0 || dir.y != 0) Move(dir);
+  // Left and right change a focused slider instead of leaving it; up and down still move on.
+  Slider* slider = nullptr;
+  if (Button* b = m_Focused.Get(); b && !b->IsDestroyPending() && b->GetGameObject().ActiveInHierarchy())
+    slider = b->GetComponent<Slider>();
+  if (slider && dir.x != 0 && dir.y == 0) {
+    if (slider->Interactable()) slider->StepBy(dir.x > 0 ? 1 : -1);
+  } else if (dir.x != 0 || dir.y != 0) {
+    Move(dir);
+  }
   if (in.GetKeyDown(Key::Enter) || in.GetGamepadButtonDown(GamepadButton::South)) Press();
   else if (in.GetKeyDown(Key::Escape) || in.GetGamepadButtonDown(GamepadButton::East)) Back();
 }

@@ -49,6 +49,10 @@ BasePanel* GameUI::Show(const std::string& name, BasePanel* (*find)(engine::Game
   return panel;
 }
 
+BasePanel* GameUI::ShowPanelByName(const std::string& name, Callback callback) {
+  return Show(name, [](engine::GameObject& go) -> BasePanel* { return go.GetComponent<BasePanel>(); }, std::move(callback));
+}
+
 void GameUI::Hide(const std::string& name, Callback callback) {
   Init();
   LogKit::LogInfo("GameUI: Hide  [" + name + "]", 0);

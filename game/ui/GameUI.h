@@ -37,6 +37,9 @@ class GameUI final : public engine::Component {
                         std::move(callback));
     return static_cast<T*>(p);
   }
+  /// The same for a panel known only by its registered name ("ControlsPanel"): any panel
+  /// component at the root of "UI/" + name is taken.
+  BasePanel* ShowPanelByName(const std::string& name, Callback callback = {});
   /// Hides and unregisters the registered live panel of type T, if there is one.
   template <class T>
   void HidePanel(Callback callback = {}) {

@@ -1,13 +1,18 @@
 // menushot: opens the main menu with a sample of progress (stars, owned skins, task
 // progress) and writes one screen as it looks after a number of frames: the main menu,
 // the store (scrolled to the top or to its locked list), the map modes, the daily tasks,
-// the settings or the star offer. Example:
+// the settings (one section of it) or the star offer. Example:
 //   SDL_VIDEODRIVER=offscreen menushot --screen store --window 2400x1080 --screenshot store.png
+//   menushot --screen settings --section Camera --keys Down,Right,Right --set uiScale=1.5
+// --keys presses keys 8 frames apart from frame 30 (Up Down Left Right Enter Escape) to show
+// the keyboard focus; --set stores a setting first (a number with a point is a float).
 // A throwaway in-memory store keeps anyone's progress out of it.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrontEnd.h"
@@ -31,7 +36,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: menushot [--screen main|store|store-locked|mapmode|tasks|settings|getmoney] [--frames N]\n"
-               "                [--screenshot FILE] [--window WxH] [--lang zh|en] [--focus N]\n");
+               "                [--screenshot FILE] [--window WxH] [--lang zh|en] [--focus N]\n"
+               "                [--section NAME] [--keys K,K,...] [--set KEY=VALUE]...\n");
   return 2;
 }
 
@@ -53,7 +59,9 @@ void SampleProgress(engine::SettingsStore& store) {
 int main(int argc, char** argv) {
   int frames = 120;
   int focusSteps = 0;
-  std::string lang = "zh", screen = "main";
+  std::string lang = "zh", screen = "main", section;
+  std::vector<engine::Key> keys;
+  std::vector<std::pair<std::string, std::string>> sets;
   engine::FrontEndOptions options;
   options.title = "Quillmarch menus";
   options.width = 1280;
@@ -66,6 +74,27 @@ int main(int argc, char** argv) {
     else if (a == "--lang" && v) lang = argv[++i];
     else if (a == "--screen" && v) screen = argv[++i];
     else if (a == "--focus" && v) focusSteps = std::atoi(argv[++i]);
+    else if (a == "--section" && v) section = argv[++i];
+    else if (a == "--keys" && v) {
+      std::string list = argv[++i];
+      for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(',', at);
+        std::string k = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        at = comma == std::string::npos ? list.size() + 1 : comma + 1;
+        if (k == "Up") keys.push_back(engine::Key::Up);
+        else if (k == "Down") keys.push_back(engine::Key::Down);
+        else if (k == "Left") keys.push_back(engine::Key::Left);
+        else if (k == "Right") keys.push_back(engine::Key::Right);
+        else if (k == "Enter") keys.push_back(engine::Key::Enter);
+        else if (k == "Escape") keys.push_back(engine::Key::Escape);
+        else return Usage();
+      }
+    } else if (a == "--set" && v) {
+      std::string kv = argv[++i];
+      size_t eq = kv.find('=');
+      if (eq == std::string::npos) return Usage();
+      sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    }
     else if (a == "--window" && v) {
       if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return Usage();
     } else return Usage();
@@ -75,6 +104,10 @@ int main(int argc, char** argv) {
   engine::SettingsStore::SetCurrent(&store);
   store.SetString("lang", lang);
   SampleProgress(store);
+  for (auto& [key, value] : sets) {
+    if (value.find('.') != std::string::npos) store.SetFloat(key, std::strtof(value.c_str(), nullptr));
+    else store.SetInt(key, std::atoi(value.c_str()));
+  }
 
   engine::Engine eng;
   std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
@@ -96,7 +129,10 @@ int main(int argc, char** argv) {
       ui->HidePanel<MainMenuPanel>();
     } else if (screen == "mapmode") ui->ShowPanel<MapModePanel>();
     else if (screen == "tasks") ui->ShowPanel<TaskPanel>();
-    else if (screen == "settings") ui->ShowPanel<ConfigPanel>();
+    else if (screen == "settings") {
+      ConfigPanel* panel = ui->ShowPanel<ConfigPanel>();
+      if (!section.empty()) panel->ShowSection(section);
+    }
     else if (screen == "getmoney") ui->ShowPanel<GetMoneyPanel>();
     else if (screen != "main") return Usage();
   } catch (const std::exception& e) {
@@ -111,6 +147,10 @@ int main(int argc, char** argv) {
       const bool down = (f - 30) % 8 == 0;
       const bool up = (f - 30) % 8 == 4;
       if (down || up) engine::Input::Get().InjectKey(f == 30 ? engine::Key::Enter : engine::Key::Down, down);
+    }
+    if (f >= 30 && f < 30 + 8 * static_cast<int>(keys.size())) {
+      const int at = (f - 30) / 8, phase = (f - 30) % 8;
+      if (phase == 0 || phase == 4) engine::Input::Get().InjectKey(keys[static_cast<size_t>(at)], phase == 0);
     }
     if (f == 40 && screen == "store-locked")
       if (auto* p = GameUI::Instance()->GetPanel<StorePanel>())
