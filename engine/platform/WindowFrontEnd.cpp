@@ -115,10 +115,11 @@ struct WindowFrontEnd::Impl {
   uint64_t appliedDisplay = ~uint64_t{0};
 
   // The player's window mode and vsync, when they changed since the last frame.
-  void ApplyDisplay() {
+  void ApplyDisplay(RenderModule& render) {
     const DisplaySettings& d = DisplaySettings::Current();
     if (d.Generation() == appliedDisplay || !window) return;
     appliedDisplay = d.Generation();
+    render.Backend().SetSceneScale(d.RenderScale());
     const Uint32 want = d.Mode() == WindowMode::Fullscreen   ? SDL_WINDOW_FULLSCREEN
                         : d.Mode() == WindowMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
                                                              : 0;
@@ -255,7 +256,6 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   // Vsync would cap the measured frame and means nothing without a screen.
   m.noVsync = !options.vsync || options.stats || m.offscreen;
   SDL_GL_SetSwapInterval(DisplaySettings::Current().Vsync() && !m.noVsync ? 1 : 0);
-  m.ApplyDisplay();
 
   auto backend = GLRenderBackend::Create();
   if (!backend) {
@@ -272,6 +272,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   SDL_GL_GetDrawableSize(m.window, &dw, &dh);
   render.SetViewportSize({static_cast<float>(dw), static_cast<float>(dh)});
   engine.GetModule<Input>().SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+  m.ApplyDisplay(render);
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     auto mixer = MixerAudioBackend::Open();
@@ -290,7 +291,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 bool WindowFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
   m_Stats.Begin(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
-  m.ApplyDisplay();
+  m.ApplyDisplay(m_Engine->GetModule<RenderModule>());
   Input& input = m_Engine->GetModule<Input>();
   Vector2 scale = m.DrawableScale();
   auto px = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y); };

@@ -322,7 +322,7 @@ def map_mode_panel():
 # a row of choices. One section shows at a time; ConfigPanel switches them.
 
 ROW_H, ROW_GAP = 118, 22
-LABEL_W = 470
+LABEL_W = 440
 
 
 def switch(name, rect, path):
@@ -366,7 +366,8 @@ def choice(name, rect, key):
     return node(name, rect, pill("white", h=88), {"type": "Button"}, {"type": "ButtonSound"}, children=[
         node("Mark", rt((0, 0.5), None, (0.5, 0.5), (26, 0), (22, 22)),
              {"type": "Image", "shape": 2, "color": NAVY, "raycastTarget": False}, active=False),
-        text_node("Text", key, rt((0, 0), (1, 1), (0.5, 0.5), (10, 0), (-36, 0)), size=36, colour=NAVY, outline=None),
+        # The words start right of the dot, so a long word never runs under it.
+        text_node("Text", key, rt((0, 0), (1, 1), (0.5, 0.5), (16, 0), (-56, 0)), size=34, colour=NAVY, outline=None),
     ])
 
 
@@ -385,7 +386,7 @@ def switch_row(page, name, key, index):
 
 def slider_row(page, name, key, index, lo, hi, step):
     return setting_row(name, key, index, [
-        slider("Slider", rt((0, 0.5), None, (0, 0.5), (20, 0), (440, 96)), lo, hi, step,
+        slider("Slider", rt((0, 0.5), None, (0, 0.5), (20, 0), (540, 96)), lo, hi, step,
                "Panel/Pages/%s/%s/Control/Slider" % (page, name)),
         text_node("Value", None, rt((1, 0.5), None, (1, 0.5), (0, 0), (150, 80)), size=44, colour=NAVY,
                   outline=None, align=5),
@@ -415,13 +416,13 @@ def section_pages():
             slider_row("Audio", "SoundVolume", "sound_volume", 3, 0, 1, 0.05),
         ]),
         node("Display", stretch(), children=[
-            choice_row("WindowMode", "window_mode", 0, [("Windowed", "mode_windowed", 200),
-                                                        ("Fullscreen", "mode_fullscreen", 200),
-                                                        ("Borderless", "mode_borderless", 200)]),
+            choice_row("WindowMode", "window_mode", 0, [("Windowed", "mode_windowed", 250),
+                                                        ("Fullscreen", "mode_fullscreen", 250),
+                                                        ("Borderless", "mode_borderless", 250)]),
             slider_row("Display", "RenderScale", "render_scale", 1, 0.5, 1, 0.05),
             switch_row("Display", "Vsync", "vsync", 2),
-            choice_row("FrameCap", "frame_cap", 3, [("Cap30", None, 120), ("Cap60", None, 120),
-                                                    ("Cap120", None, 120), ("CapNone", "cap_none", 200)]),
+            choice_row("FrameCap", "frame_cap", 3, [("Cap30", None, 130), ("Cap60", None, 130),
+                                                    ("Cap120", None, 130), ("CapNone", "cap_none", 250)]),
         ], active=False),
         node("Language", stretch(), children=[
             choice_row("Language", "settings_language", 0, [("Chinese", "lang_zh", 260), ("English", "lang_en", 260)]),
@@ -451,10 +452,10 @@ def config_panel():
                          ]))
     return dim_root("ConfigPanel", {"type": "ConfigPanel", "m_OpenImage": "", "m_CloseImage": ""},
                     {"defaultButton": "Panel/Tabs/Audio"}, [
-        node("Panel", rt(size=(1600, 900)), panel_image(), {"type": "ShrinkToFit", "margin": [24, 24]}, children=[
+        node("Panel", rt(size=(1720, 900)), panel_image(), {"type": "ShrinkToFit", "margin": [24, 24]}, children=[
             header("settings"),
-            node("Tabs", rt((0, 1), (0, 1), (0, 1), (40, -150), (330, 720)), children=tabs),
-            node("Pages", rt((0, 0), (1, 1), (0, 1), (400, -150), (-440, -190)),
+            node("Tabs", rt((0, 1), (0, 1), (0, 1), (40, -150), (300, 720)), children=tabs),
+            node("Pages", rt((0, 0), (1, 1), (0, 1), (380, -150), (-420, -190)),
                  {"type": "Image", "shape": 1, "cornerRadius": 30, "color": "#ffffff80", "raycastTarget": False},
                  children=section_pages()),
         ]),
