@@ -240,7 +240,11 @@ TEST_F(SettingsScreenTest, KeyboardWalksTabsIntoControlsAndChangesThem) {
   Press(engine::Key::Enter);
   EXPECT_EQ(panel.Section(), "Camera");
   EXPECT_FALSE(panel.GetTransform().Find(Page("Audio"))->GetGameObject().ActiveSelf());
-  Press(engine::Key::Right);
+  Press(engine::Key::Right);  // into the page at the tab's height: the reduce-motion switch
+  EXPECT_EQ(focus(), "Control/Switch");
+  Press(engine::Key::Up);
+  Press(engine::Key::Up);
+  EXPECT_EQ(focus(), "Control/Slider");
   Press(engine::Key::Right);
   EXPECT_NEAR(Config().cameraSensitivity.Value(), 1.05f, 1e-5f);
   Press(engine::Key::Escape);
