@@ -32,6 +32,8 @@ const engine::Color kPlainTop{1.0f, 1.0f, 1.0f, 1.0f}, kPlainBottom{0.9f, 0.925f
 const engine::Color kChosenTop{1.0f, 0.95f, 0.48f, 1.0f}, kChosenBottom{1.0f, 0.72f, 0.11f, 1.0f};
 // The switch's word sits in the half the knob leaves free.
 constexpr float kSwitchWordShift = 44.0f;
+// How far a chosen tab's or choice's words move right of the centre for its dot.
+constexpr float kDotRoom = 16.0f;
 
 const char* const kPages = "Panel/Pages/";
 const char* const kTabs = "Panel/Tabs/";
@@ -263,7 +265,13 @@ void ConfigPanel::ShowChoice(engine::Button* button, bool chosen) {
     else img->SetGradient(kPlainTop, kPlainBottom);
     img->SetOutlineWidth(chosen ? 7.0f : 5.0f);
   }
-  if (engine::Transform* mark = button->GetTransform().Find("Mark")) mark->GetGameObject().SetActive(chosen);
+  engine::Transform* mark = button->GetTransform().Find("Mark");
+  if (!mark) return;
+  mark->GetGameObject().SetActive(chosen);
+  // The words make room for the dot only while it shows; otherwise they sit centred.
+  if (engine::Transform* t = button->GetTransform().Find("Text"))
+    if (auto* rt = t->GetGameObject().GetComponent<engine::RectTransform>())
+      rt->SetAnchoredPosition({chosen ? kDotRoom : 0.0f, rt->AnchoredPosition().y});
 }
 
 std::string ConfigPanel::ToggleLabel(engine::Button* toggle) {
