@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string_view>
 #include <string>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -27,6 +28,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/CourseAutoplay.h"
@@ -176,6 +178,10 @@ int Run(const Options& o, int argc, char** argv) {
   // The container reads every stored key and both catalogues now, so that a broken
   // catalogue stops the run here with its file, line and column instead of mid-game.
   Quillmarch::GameProj::Interface();
+  // A window size or fullscreen asked for on the command line wins over the stored mode
+  // for this run (the stored choice is kept).
+  if (!o.window.empty()) engine::DisplaySettings::Current().SetMode(engine::WindowMode::Windowed);
+  if (o.fullscreen) engine::DisplaySettings::Current().SetMode(engine::WindowMode::Borderless);
 
   std::unique_ptr<engine::FrontEnd> frontEnd;
   if (!o.headless) {
@@ -233,6 +239,12 @@ int Run(const Options& o, int argc, char** argv) {
     eng.Tick(dt);
     frontEnd->EndFrame();
     if (eng.QuitRequested()) break;
+    if (!fixedStep) {
+      // The player's frame cap: the rest of the frame's share of a second is slept away.
+      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+      if (double wait = engine::DisplaySettings::WaitForCap(spent, engine::DisplaySettings::Current().FrameCap()); wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     if (store.UnwrittenCount() > 0) {
       auto now = std::chrono::steady_clock::now();
       if (std::chrono::duration<double>(now - lastRetry).count() >= kRetryWritesEvery) {

@@ -17,6 +17,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/io/WindowPlacement.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
@@ -110,6 +111,33 @@ struct WindowFrontEnd::Impl {
   bool quit = false;
   bool audioOpen = false;
   bool rememberPlacement = false;
+  bool noVsync = false;  // measuring frames, or no screen to sync with
+  uint64_t appliedDisplay = ~uint64_t{0};
+
+  // The player's window mode and vsync, when they changed since the last frame.
+  void ApplyDisplay(RenderModule& render) {
+    const DisplaySettings& d = DisplaySettings::Current();
+    if (d.Generation() == appliedDisplay || !window) return;
+    appliedDisplay = d.Generation();
+    render.Backend().SetSceneScale(d.RenderScale());
+    const Uint32 want = d.Mode() == WindowMode::Fullscreen   ? SDL_WINDOW_FULLSCREEN
+                        : d.Mode() == WindowMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                             : 0;
+    const Uint32 have = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (want != have) {
+      if (!have) SavePlacement();  // the windowed spot, before it is left
+      if (want == SDL_WINDOW_FULLSCREEN) {
+        // Fullscreen at the desktop's own mode: no mode switch a player has to wait for.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0) SDL_SetWindowDisplayMode(window, &mode);
+      }
+      if (SDL_SetWindowFullscreen(window, want) != 0)
+        Log::Warning(fmt::format("window front end: the window mode could not be changed ({})", SDL_GetError()));
+    }
+    fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_GL_SetSwapInterval(d.Vsync() && !noVsync ? 1 : 0) != 0 && d.Vsync() && !noVsync)
+      Log::Warning(fmt::format("window front end: vsync is not available here ({})", SDL_GetError()));
+  }
 
   // The windowed size and position go to the settings store; fullscreen is not a placement.
   void SavePlacement() const {
@@ -187,8 +215,10 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m.fullscreen = options.fullscreen;
+  if (options.fullscreen) DisplaySettings::Current().SetMode(WindowMode::Borderless);
+  // Borderless opens so at once; exclusive fullscreen is applied once the window is up.
+  m.fullscreen = DisplaySettings::Current().Mode() == WindowMode::Borderless;
+  if (m.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = options.width, height = options.height;
   m.rememberPlacement = options.rememberPlacement;
   if (options.rememberPlacement && SettingsStore::HasCurrent()) {
@@ -224,7 +254,8 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   SDL_GL_MakeCurrent(m.window, m.context);
   PinGraphicsLibraries();
   // Vsync would cap the measured frame and means nothing without a screen.
-  SDL_GL_SetSwapInterval(options.vsync && !options.stats && !m.offscreen ? 1 : 0);
+  m.noVsync = !options.vsync || options.stats || m.offscreen;
+  SDL_GL_SetSwapInterval(DisplaySettings::Current().Vsync() && !m.noVsync ? 1 : 0);
 
   auto backend = GLRenderBackend::Create();
   if (!backend) {
@@ -241,6 +272,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   SDL_GL_GetDrawableSize(m.window, &dw, &dh);
   render.SetViewportSize({static_cast<float>(dw), static_cast<float>(dh)});
   engine.GetModule<Input>().SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+  m.ApplyDisplay(render);
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     auto mixer = MixerAudioBackend::Open();
@@ -259,6 +291,7 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 bool WindowFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
   m_Stats.Begin(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
+  m.ApplyDisplay(m_Engine->GetModule<RenderModule>());
   Input& input = m_Engine->GetModule<Input>();
   Vector2 scale = m.DrawableScale();
   auto px = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y); };
@@ -270,10 +303,7 @@ bool WindowFrontEnd::BeginFrame() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-          m.fullscreen = !m.fullscreen;
-          SDL_SetWindowFullscreen(m.window, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) DisplaySettings::Current().ToggleFullscreen();
         if (e.key.repeat) break;
         Key k = MapKey(e.key.keysym.scancode);
         if (k != Key::Unknown) input.InjectKey(k, e.type == SDL_KEYDOWN);

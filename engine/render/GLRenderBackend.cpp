@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -227,6 +228,22 @@ void main() {
 }
 )";
 
+// The 3D views drawn at a lower resolution are stretched over the window with this.
+const char* kUpscaleVs = R"(
+out vec2 vUv;
+void main() {
+  vUv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
+)";
+
 GLuint Compile(GLenum type, const char* body, const char* what) {
   GLuint s = glCreateShader(type);
   const char* src[2] = {kHeader, body};
@@ -346,6 +363,17 @@ struct GLRenderBackend::Impl {
   void DrawParticles(const ViewData& v);
   void SetMaterial(const Material& m);
   void SweepTextures();
+
+  // The scaled scene target: the 3D views draw into it when the scale is below 1 and it is
+  // stretched over the window before the overlay.
+  GLuint upscale = 0, sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  float sceneScale = 1.0f;
+  bool sceneDrawn = false;   // a view went into the target this frame
+  GLuint drawFbo = 0;        // where views draw this frame (0: the window)
+  int drawWidth = 1, drawHeight = 1;
+  void BeginScene();
+  void ResolveScene();
 };
 
 bool GLRenderBackend::Impl::Init() {
@@ -355,6 +383,12 @@ bool GLRenderBackend::Impl::Init() {
   particles = Link(kParticleVs, kParticleFs, "particle");
   overlay = Link(kOverlayVs, kOverlayFs, "overlay");
   if (!lit || !depth || !sky || !particles || !overlay) return false;
+  // Without it the scene is simply drawn at full size.
+  upscale = Link(kUpscaleVs, kUpscaleFs, "upscale");
+  if (upscale) {
+    glUseProgram(upscale);
+    glUniform1i(glGetUniformLocation(upscale, "uTex"), 0);
+  }
 
   auto L = [&](const char* n) { return glGetUniformLocation(lit, n); };
   u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
@@ -461,6 +495,10 @@ void GLRenderBackend::Impl::Destroy() {
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
   glDeleteTextures(1, &white);
+  if (upscale) glDeleteProgram(upscale);
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  if (sceneColor) glDeleteTextures(1, &sceneColor);
+  if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   if (readFbo) glDeleteFramebuffers(1, &readFbo);
   if (readColor) glDeleteRenderbuffers(1, &readColor);
   for (GLsync f : fences) glDeleteSync(f);
@@ -624,8 +662,68 @@ void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+  glViewport(0, 0, drawWidth, drawHeight);
+}
+
+void GLRenderBackend::Impl::BeginScene() {
+  drawFbo = 0;
+  drawWidth = width;
+  drawHeight = height;
+  if (sceneScale >= 1.0f || !upscale) return;
+  const int w = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+  if (w != sceneWidth || h != sceneHeight || !sceneFbo) {
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenTextures(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning(fmt::format("GL back end: no framebuffer for the scaled 3D view (status 0x{:x}); drawing it at full size", status));
+      sceneScale = 1.0f;
+      return;
+    }
+    sceneWidth = w;
+    sceneHeight = h;
+  }
+  drawFbo = sceneFbo;
+  drawWidth = sceneWidth;
+  drawHeight = sceneHeight;
+}
+
+void GLRenderBackend::Impl::ResolveScene() {
+  if (!sceneDrawn) return;
+  sceneDrawn = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(upscale);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  drawFbo = 0;
+  drawWidth = width;
+  drawHeight = height;
 }
 
 void GLRenderBackend::Impl::SetMaterial(const Material& m) {
@@ -749,10 +847,22 @@ void GLRenderBackend::BeginFrame(int width, int height) {
   glFrontFace(GL_CCW);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  m.sceneDrawn = false;
+  m.BeginScene();
 }
+
+void GLRenderBackend::SetSceneScale(float scale) { m_Impl->sceneScale = std::clamp(scale, 0.25f, 1.0f); }
 
 void GLRenderBackend::DrawView(const ViewData& v) {
   Impl& m = *m_Impl;
+  if (m.drawFbo && !m.sceneDrawn) {
+    // The first view this frame into the scaled target starts it afresh.
+    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
+    glViewport(0, 0, m.drawWidth, m.drawHeight);
+    glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.sceneDrawn = true;
+  }
   // One instance buffer per view: opaque, then shadow casters, then transparent.
   m.instances.clear();
   auto push = [&](const std::vector<DrawItem>& list) {
@@ -807,6 +917,7 @@ void GLRenderBackend::DrawView(const ViewData& v) {
 
 void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
   Impl& m = *m_Impl;
+  m.ResolveScene();
   if (list.Commands().empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -853,6 +964,7 @@ void GLRenderBackend::EndFrame() {
   // Bound the frames in flight whatever vsync says: without a display to pace it (the
   // offscreen driver) the game would queue frames faster than the driver draws them.
   Impl& m = *m_Impl;
+  m.ResolveScene();
   m.fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
   while (m.fences.size() > Impl::kFramesInFlight) {
     GLsync oldest = m.fences.front();

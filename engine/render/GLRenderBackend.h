@@ -25,6 +25,7 @@ class GLRenderBackend final : public RenderBackend {
   void DrawView(const ViewData& view) override;
   void DrawOverlay(const DrawList2D& list) override;
   void EndFrame() override;
+  void SetSceneScale(float scale) override;
   int DrawCalls() const override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 

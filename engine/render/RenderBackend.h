@@ -66,6 +66,8 @@ class RenderBackend {
   virtual void DrawView(const ViewData&) {}
   virtual void DrawOverlay(const DrawList2D&) {}
   virtual void EndFrame() {}
+  /// Pixels of the 3D views per window pixel (0.5..1); the 2D overlay stays at full size.
+  virtual void SetSceneScale(float /*scale*/) {}
   /// Draw calls issued since BeginFrame.
   virtual int DrawCalls() const { return 0; }
   /// The frame drawn so far, RGBA8 rows top to bottom; false when there is none.

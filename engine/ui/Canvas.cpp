@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetHook.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -47,7 +48,18 @@ Vector2 Canvas::ScreenSize() const {
   return (s.x > 0 && s.y > 0) ? s : m_ReferenceResolution;
 }
 
-float Canvas::ScaleFactor() const { return ScaleFor(ScreenSize(), m_ReferenceResolution, m_MatchWidthOrHeight); }
+namespace {
+float g_UserScale = 1.0f;
+const ResetHook g_Reset([] { g_UserScale = 1.0f; });
+}  // namespace
+
+void Canvas::SetUserScale(float scale) {
+  g_UserScale = std::isfinite(scale) ? std::clamp(scale, kMinUserScale, kMaxUserScale) : 1.0f;
+}
+
+float Canvas::UserScale() { return g_UserScale; }
+
+float Canvas::ScaleFactor() const { return ScaleFor(ScreenSize(), m_ReferenceResolution, m_MatchWidthOrHeight) * g_UserScale; }
 
 Vector2 Canvas::CanvasSize() const {
   Vector2 s = ScreenSize();

@@ -28,7 +28,13 @@ class Canvas final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  /// Window pixels per canvas unit for the current window (Input::ScreenSize()).
+  /// The player's UI size, 1..1.5 (every canvas grows by it; layouts anchored to the edges
+  /// keep to the window, as on a smaller screen). Clamped; process-wide.
+  static void SetUserScale(float scale);
+  static float UserScale();
+  static constexpr float kMinUserScale = 1.0f, kMaxUserScale = 1.5f;
+
+  /// Window pixels per canvas unit for the current window (Input::ScreenSize()) and UI size.
   float ScaleFactor() const;
   /// The canvas's size in canvas units (the window size divided by the scale factor).
   Vector2 CanvasSize() const;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -135,9 +136,16 @@ bool FocusNavigator::Move(Vector2 direction) {
     const Vector2 v = to.Center() - from.Center();
     const float along = Vector2::Dot(v, dir);
     if (along <= 1.0f) continue;
+    // Sideways, what counts is the gap between the two rectangles (none when they overlap),
+    // so a wide slider below a short switch is "straight down" from it; the centres'
+    // offset only breaks ties.
+    const Vector2 side{std::abs(dir.y), std::abs(dir.x)};
+    const float fromLo = Vector2::Dot({from.x, from.y}, side), fromHi = Vector2::Dot(from.Max(), side);
+    const float toLo = Vector2::Dot({to.x, to.y}, side), toHi = Vector2::Dot(to.Max(), side);
+    const float gap = std::max({0.0f, toLo - fromHi, fromLo - toHi});
     const float across = std::abs(v.x * dir.y - v.y * dir.x);
     // Straight ahead wins over a nearer one off to the side.
-    const float score = along + 2.5f * across;
+    const float score = along + 2.5f * gap + 0.1f * across;
     if (score < bestScore) {
       bestScore = score;
       best = b;
@@ -202,7 +210,15 @@ void FocusNavigator::Update() {
   }
   Input& in = Input::Get();
   const Vector2 dir = ReadDirection();
-  if (dir.x != 0 || dir.y != 0) Move(dir);
+  // Left and right change a focused slider instead of leaving it; up and down still move on.
+  Slider* slider = nullptr;
+  if (Button* b = m_Focused.Get(); b && !b->IsDestroyPending() && b->GetGameObject().ActiveInHierarchy())
+    slider = b->GetComponent<Slider>();
+  if (slider && dir.x != 0 && dir.y == 0) {
+    if (slider->Interactable()) slider->StepBy(dir.x > 0 ? 1 : -1);
+  } else if (dir.x != 0 || dir.y != 0) {
+    Move(dir);
+  }
   if (in.GetKeyDown(Key::Enter) || in.GetGamepadButtonDown(GamepadButton::South)) Press();
   else if (in.GetKeyDown(Key::Escape) || in.GetGamepadButtonDown(GamepadButton::East)) Back();
 }

@@ -2,7 +2,8 @@
 // FocusNavigator: keyboard and gamepad navigation for the buttons of one screen. A panel
 // opts in by carrying one on its root. The arrow keys, the d-pad and the left stick move
 // a visible focus frame to the nearest button in that direction; Enter or the pad's south
-// button presses the focused button; Escape or the pad's east button raises OnBack (the
+// button presses the focused button (a Toggle beside it flips); left and right change a
+// focused Slider instead of moving away from it; Escape or the pad's east button raises OnBack (the
 // panel closes itself or goes back). Mouse and touch keep working beside it.
 //
 // With several screens open only the navigator enabled last takes the keys, so a dialog

@@ -10,6 +10,7 @@
 #include "game/character/CharacterModelController.h"
 #include "game/character/InputSystem.h"
 #include "game/character/PlayerController.h"
+#include "game/core/ConfigModel.h"
 #include "game/core/Events.h"
 #include "game/core/GameProj.h"
 #include "game/core/LogKit.h"
@@ -37,6 +38,7 @@ void CameraController::Start() {
       })
       .UnRegisterWhenGameObjectDestroyed(GetGameObject());
   m_InputSystem = &GameProj::Interface().GetSystem<InputSystem>();
+  m_Config = &GameProj::Interface().GetModel<ConfigModel>();
 }
 
 void CameraController::LateUpdate() { UpdatePos(); }
@@ -53,8 +55,11 @@ void CameraController::PositionStep() {
 void CameraController::RotationStep() {
   if (!m_InputSystem) return;
   engine::Vector3 e = GetTransform().LocalEulerAngles();
-  float pitch = std::clamp(Signed(e.x) - m_InputSystem->CameraVertical() * cameraSpeed, xRotationMix, xRotationMax);
-  float yaw = Signed(e.y) + cameraSpeed * m_InputSystem->CameraHorizontal();
+  // The player's sensitivity scales the level's turn rate; invert-Y flips the tilt.
+  const float yawRate = cameraSpeed * (m_Config ? m_Config->CameraYawFactor() : 1.0f);
+  const float pitchRate = cameraSpeed * (m_Config ? m_Config->CameraPitchFactor() : 1.0f);
+  float pitch = std::clamp(Signed(e.x) - m_InputSystem->CameraVertical() * pitchRate, xRotationMix, xRotationMax);
+  float yaw = Signed(e.y) + yawRate * m_InputSystem->CameraHorizontal();
   GetTransform().SetLocalEulerAngles({pitch, yaw, 0.0f});
 }
 
@@ -66,6 +71,11 @@ void CameraController::ResetCamera() {
   auto* model = controller ? controller->modelCtrl() : nullptr;
   engine::Quaternion target = model ? model->GetTransform().Rotation() : p->Rotation();
   if (m_CameraCoroutine) StopCoroutine(*m_CameraCoroutine);
+  m_CameraCoroutine.reset();
+  if (m_Config && m_Config->reducedMotion.Value()) {
+    GetTransform().SetRotation(target);  // a cut instead of a sweep
+    return;
+  }
   m_CameraCoroutine = StartCoroutine(ResetSync(target));
 }
 

@@ -3,7 +3,9 @@
 // camera hangs under it at an offset set in the scene, so turning the rig orbits the
 // camera around the player. Runs after every other update of the frame, so the rig never
 // lags the player. The turn is per frame (cameraSpeed degrees at full deflection) and does
-// not use the game clock: the view still turns while the game is paused.
+// not use the game clock: the view still turns while the game is paused. The player's
+// camera sensitivity scales the turn and invert-Y flips the tilt; with reduced motion the
+// reset cuts straight behind the player instead of sweeping there.
 #include <optional>
 
 #include "engine/math/Quaternion.h"
@@ -13,6 +15,7 @@
 
 namespace Quillmarch {
 
+class ConfigModel;
 class InputSystem;
 
 class CameraController final : public engine::Component {
@@ -40,6 +43,7 @@ class CameraController final : public engine::Component {
   void RotationStep();
   engine::Routine ResetSync(engine::Quaternion target);
   InputSystem* m_InputSystem = nullptr;
+  ConfigModel* m_Config = nullptr;
 };
 
 }  // namespace Quillmarch

@@ -18,8 +18,6 @@ QM_REGISTER_COMPONENT(AudioController);
 namespace {
 const engine::ResetHook g_Reset([] { AudioController::Reset(); });
 
-// The menus only set 0 or 1; any other value counts as on, at full volume.
-float Switch(float v) { return v == 0.0f ? 0.0f : 1.0f; }
 }  // namespace
 
 void AudioController::Reflect(engine::FieldVisitor& v) {
@@ -38,14 +36,17 @@ AudioController* AudioController::Instance() {
 void AudioController::Awake() {
   if (!m_Instance) m_Instance = this;
   m_ConfigModel = &GameProj::Interface().GetModel<ConfigModel>();
-  if (bgmAS) bgmAS->SetVolume(Switch(m_ConfigModel->bgmVolume.Value()));
-  SetSeVolume(Switch(m_ConfigModel->seVolume.Value()));
-  m_ConfigModel->bgmVolume
-      .Register([this](const float& v) {
-        if (bgmAS) bgmAS->SetVolume(Switch(v));
-      })
-      .UnRegisterWhenGameObjectDestroyed(*this);
-  m_ConfigModel->seVolume.Register([this](const float& v) { SetSeVolume(Switch(v)); }).UnRegisterWhenGameObjectDestroyed(*this);
+  // A switch mutes; the volume beside it sets how loud it plays when on.
+  auto music = [this](const float&) {
+    if (bgmAS) bgmAS->SetVolume(m_ConfigModel->MusicVolume());
+  };
+  auto effects = [this](const float&) { SetSeVolume(m_ConfigModel->EffectsVolume()); };
+  music(0.0f);
+  effects(0.0f);
+  m_ConfigModel->bgmVolume.Register(music).UnRegisterWhenGameObjectDestroyed(*this);
+  m_ConfigModel->musicLevel.Register(music).UnRegisterWhenGameObjectDestroyed(*this);
+  m_ConfigModel->seVolume.Register(effects).UnRegisterWhenGameObjectDestroyed(*this);
+  m_ConfigModel->effectsLevel.Register(effects).UnRegisterWhenGameObjectDestroyed(*this);
 }
 
 void AudioController::PlayBgm(const std::string& audioName) {
@@ -73,7 +74,7 @@ engine::AudioSource& AudioController::FreeEffectSource() {
   for (auto& s : seAudioSourcePool)
     if (s && !s->IsPlaying()) return *s;
   auto* source = GetGameObject().AddComponent<engine::AudioSource>();
-  source->SetVolume(seAS ? seAS->Volume() : Switch(m_ConfigModel ? m_ConfigModel->seVolume.Value() : 1.0f));
+  source->SetVolume(seAS ? seAS->Volume() : (m_ConfigModel ? m_ConfigModel->EffectsVolume() : 1.0f));
   seAudioSourcePool.emplace_back(source);
   return *source;
 }

@@ -314,26 +314,147 @@ def map_mode_panel():
 
 
 # ---------------------------------------------------------------- settings
+# Sections down the left (a tab each, and the entry to the key and pad bindings), the
+# chosen section's rows on the right: a label, then a switch, a slider with its value, or
+# a row of choices. One section shows at a time; ConfigPanel switches them.
+
+ROW_H, ROW_GAP = 118, 22
+LABEL_W = 440
+
+
+def switch(name, rect, path):
+    # A pill with a knob at the "on" (right) or "off" (left) end and the word on the other
+    # half: the state reads from position and text, not only from the colour.
+    return node(name, rect, pill("green", h=96), {"type": "Button"}, {"type": "ButtonSound"},
+                {"type": "Toggle", "knob": {"ref": path + "/Knob"}},
+                children=[
+                    node("Knob", rt((1, 0.5), None, (1, 0.5), (-8, 0), (80, 80)),
+                         {"type": "Image", "shape": 2, "color": "#ffffff", "outlineWidth": 4, "outlineColor": NAVY,
+                          "raycastTarget": False}),
+                    text_node("Text", "on", rt((0.5, 0.5), None, (0.5, 0.5), (-44, 0), (140, 80)), size=40),
+                ])
+
+
+def slider(name, rect, lo, hi, step, path):
+    # An invisible hit area as tall as a row's controls; the track, its fill and the
+    # handle inside it.
+    return node(name, rect, {"type": "Image", "color": "#00000000"}, {"type": "Button"},
+                {"type": "Slider", "minValue": lo, "maxValue": hi, "step": step, "value": hi,
+                 "fill": {"ref": path + "/Track/Fill"}, "handle": {"ref": path + "/Track/Handle"}},
+                children=[
+                    node("Track", rt((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 36)),
+                         {"type": "Image", "shape": 1, "cornerRadius": 18, "color": "#ffffff", "outlineWidth": 4,
+                          "outlineColor": NAVY, "raycastTarget": False},
+                         children=[
+                             node("Fill", rt((0, 0), (1, 1), (0, 0.5), (0, 0), (0, 0)),
+                                  {"type": "Image", "shape": 1, "cornerRadius": 18, "useGradient": True,
+                                   "gradientTop": "#8fd8ff", "gradientBottom": "#2f8fe0", "outlineWidth": 4,
+                                   "outlineColor": NAVY, "raycastTarget": False}),
+                             node("Handle", rt((1, 0.5), None, (0.5, 0.5), (0, 0), (68, 68)),
+                                  {"type": "Image", "shape": 2, "useGradient": True, "gradientTop": "#fff27a",
+                                   "gradientBottom": "#ffb81c", "outlineWidth": 5, "outlineColor": NAVY,
+                                   "raycastTarget": False}),
+                         ]),
+                ])
+
+
+def choice(name, rect, key):
+    # One of a row of choices; the chosen one turns yellow and shows a dot.
+    return node(name, rect, pill("white", h=88), {"type": "Button"}, {"type": "ButtonSound"}, children=[
+        node("Mark", rt((0, 0.5), None, (0.5, 0.5), (26, 0), (22, 22)),
+             {"type": "Image", "shape": 2, "color": NAVY, "raycastTarget": False}, active=False),
+        # The words start right of the dot, so a long word never runs under it.
+        text_node("Text", key, rt((0, 0), (1, 1), (0.5, 0.5), (16, 0), (-56, 0)), size=34, colour=NAVY, outline=None),
+    ])
+
+
+def setting_row(name, key, index, control):
+    return node(name, rt((0, 1), (1, 1), (0.5, 1), (0, -20 - index * (ROW_H + ROW_GAP)), (0, ROW_H)), children=[
+        text_node("Label", key, rt((0, 0), (0, 1), (0, 0.5), (20, 0), (LABEL_W, 0)), size=44, colour=NAVY,
+                  outline=None, align=3),
+        node("Control", rt((0, 0), (1, 1), (0, 0.5), (LABEL_W + 40, 0), (-(LABEL_W + 60), 0)), children=control),
+    ])
+
+
+def switch_row(page, name, key, index):
+    return setting_row(name, key, index, [switch("Switch", rt((0, 0.5), None, (0, 0.5), (0, 0), (240, 96)),
+                                                 "Panel/Pages/%s/%s/Control/Switch" % (page, name))])
+
+
+def slider_row(page, name, key, index, lo, hi, step):
+    return setting_row(name, key, index, [
+        slider("Slider", rt((0, 0.5), None, (0, 0.5), (20, 0), (540, 96)), lo, hi, step,
+               "Panel/Pages/%s/%s/Control/Slider" % (page, name)),
+        text_node("Value", None, rt((1, 0.5), None, (1, 0.5), (0, 0), (150, 80)), size=44, colour=NAVY,
+                  outline=None, align=5),
+    ])
+
+
+def choice_row(name, key, index, options):
+    kids, x = [], 0
+    for opt_name, opt_key, width in options:
+        kids.append(choice(opt_name, rt((0, 0.5), None, (0, 0.5), (x, 0), (width, 88)), opt_key))
+        x += width + 14
+    return setting_row(name, key, index, kids)
+
+
+SECTIONS = [  # tab name, text key
+    ("Audio", "settings_audio"), ("Display", "settings_display"), ("Language", "settings_language"),
+    ("Camera", "settings_camera"), ("Interface", "settings_interface"),
+]
+
+
+def section_pages():
+    return [
+        node("Audio", stretch(), children=[
+            switch_row("Audio", "Bgm", "music", 0),
+            slider_row("Audio", "MusicVolume", "music_volume", 1, 0, 1, 0.05),
+            switch_row("Audio", "Se", "sound", 2),
+            slider_row("Audio", "SoundVolume", "sound_volume", 3, 0, 1, 0.05),
+        ]),
+        node("Display", stretch(), children=[
+            choice_row("WindowMode", "window_mode", 0, [("Windowed", "mode_windowed", 250),
+                                                        ("Fullscreen", "mode_fullscreen", 250),
+                                                        ("Borderless", "mode_borderless", 250)]),
+            slider_row("Display", "RenderScale", "render_scale", 1, 0.5, 1, 0.05),
+            switch_row("Display", "Vsync", "vsync", 2),
+            choice_row("FrameCap", "frame_cap", 3, [("Cap30", None, 130), ("Cap60", None, 130),
+                                                    ("Cap120", None, 130), ("CapNone", "cap_none", 250)]),
+        ], active=False),
+        node("Language", stretch(), children=[
+            choice_row("Language", "settings_language", 0, [("Chinese", "lang_zh", 260), ("English", "lang_en", 260)]),
+        ], active=False),
+        node("Camera", stretch(), children=[
+            slider_row("Camera", "Sensitivity", "camera_sensitivity", 0, 0.25, 3, 0.05),
+            switch_row("Camera", "InvertY", "invert_y", 1),
+            switch_row("Camera", "ReducedMotion", "reduced_motion", 2),
+        ], active=False),
+        node("Interface", stretch(), children=[
+            slider_row("Interface", "UiScale", "ui_scale", 0, 1, 1.5, 0.05),
+        ], active=False),
+    ]
+
 
 def config_panel():
-    def row(name, key, y):
-        return node(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (-120, 120)), children=[
-            node("Icon", rt((0, 0.5), None, (0.5, 0.5), (50, 0), (76, 76)),
-                 {"type": "Image", "shape": 2, "useGradient": True, "gradientTop": "#8fd8ff", "gradientBottom": "#2f8fe0",
-                  "outlineWidth": 4, "outlineColor": NAVY, "raycastTarget": False}),
-            text_node("Label", key, rt((0, 0), (1, 1), (0, 0.5), (110, 0), (-400, 0)), size=52, colour=NAVY, outline=None,
-                      align=3),
-            button("ToggleBtn", rt((1, 0.5), None, (1, 0.5), (0, 0), (230, 100)), "green", "on", size=48, h=100),
-        ])
-
+    tabs = []
+    for i, (name, key) in enumerate(SECTIONS + [("Controls", "settings_controls")]):
+        # The bindings entry opens a screen of its own, so it sits apart below the tabs.
+        y = -i * 112 - (24 if name == "Controls" else 0)
+        tabs.append(node(name, rt((0, 1), (1, 1), (0.5, 1), (0, y), (0, 96)), pill("white", h=96),
+                         {"type": "Button"}, {"type": "ButtonSound"}, children=[
+                             node("Mark", rt((0, 0.5), None, (0.5, 0.5), (30, 0), (24, 24)),
+                                  {"type": "Image", "shape": 2, "color": NAVY, "raycastTarget": False}, active=False),
+                             text_node("Text", key, rt((0, 0), (1, 1), (0.5, 0.5), (12, 0), (-40, 0)), size=42,
+                                       colour=NAVY, outline=None),
+                         ]))
     return dim_root("ConfigPanel", {"type": "ConfigPanel", "m_OpenImage": "", "m_CloseImage": ""},
-                    {"defaultButton": "Panel/Content/Bgm/ToggleBtn"}, [
-        node("Panel", rt(size=(900, 560)), panel_image(), children=[
+                    {"defaultButton": "Panel/Tabs/Audio"}, [
+        node("Panel", rt(size=(1720, 900)), panel_image(), {"type": "ShrinkToFit", "margin": [24, 24]}, children=[
             header("settings"),
-            node("Content", rt((0, 0), (1, 1), (0.5, 0.5), (0, -60), (0, -150)), children=[
-                row("Bgm", "music", -40),
-                row("Se", "sound", -190),
-            ]),
+            node("Tabs", rt((0, 1), (0, 1), (0, 1), (40, -150), (300, 720)), children=tabs),
+            node("Pages", rt((0, 0), (1, 1), (0, 1), (380, -150), (-420, -190)),
+                 {"type": "Image", "shape": 1, "cornerRadius": 30, "color": "#ffffff80", "raycastTarget": False},
+                 children=section_pages()),
         ]),
     ])
 

@@ -123,3 +123,27 @@ TEST_F(AudioControllerTest, MissingClipOrTemplateIsAWarningNeverACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioControllerTest, VolumesScaleTheSwitchesAndOutliveAMute) {
+  Se();
+  Config().musicLevel.SetValue(0.4f);
+  Config().effectsLevel.SetValue(0.25f);
+  EXPECT_FLOAT_EQ(Audio().bgmAS->Volume(), 0.4f);
+  EXPECT_FLOAT_EQ(Audio().seAudioSourcePool[0]->Volume(), 0.25f);
+  // Muting silences without losing the volume; unmuting brings it back.
+  Config().bgmVolume.SetValue(0.0f);
+  Config().seVolume.SetValue(0.0f);
+  EXPECT_EQ(Audio().bgmAS->Volume(), 0.0f);
+  EXPECT_EQ(Audio().seAudioSourcePool[0]->Volume(), 0.0f);
+  EXPECT_FLOAT_EQ(Config().musicLevel.Value(), 0.4f);
+  Config().bgmVolume.SetValue(1.0f);
+  Config().seVolume.SetValue(1.0f);
+  EXPECT_FLOAT_EQ(Audio().bgmAS->Volume(), 0.4f);
+  EXPECT_FLOAT_EQ(Audio().seAudioSourcePool[0]->Volume(), 0.25f);
+  EXPECT_FLOAT_EQ(Store().GetFloat("musicLevel"), 0.4f);
+  EXPECT_FLOAT_EQ(Store().GetFloat("effectsLevel"), 0.25f);
+}
+
+}  // namespace
