@@ -1,6 +1,5 @@
 // Renders through the window front end with SDL's offscreen driver (Mesa's software GL
 // through EGL, no display needed). Where no GL context can be made the tests skip.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
