@@ -3,7 +3,9 @@
 // 1/60 s step. The front end prints the figures at exit:
 //   stats: N frames, mean CPU frame time X ms (main thread, frame start to buffer swap;
 //   Y ms wall clock), mean draw calls Z per frame
-// The goal is a main-thread CPU time under 2 ms per frame.
+// The goals: a main-thread CPU time under 2 ms per frame, and on Mesa's software renderer
+// (llvmpipe, 1280x720) a frame-to-frame wall time under 16.7 ms on an otherwise idle
+// machine (llvmpipe draws on one thread per core, so a loaded machine inflates the wall).
 //   usage: gallery500 [--frames N] [--boxes N]
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
     eng.Tick(dt);
     frontEnd->EndFrame();
   }
-  std::printf("gallery500: %d frames with %d extra boxes, goal: mean CPU frame time under 2 ms\n", ran, boxes);
+  std::printf("gallery500: %d frames with %d extra boxes, goals: mean CPU frame time under 2 ms, frame to frame under 16.7 ms\n",
+              ran, boxes);
   std::fflush(stdout);
   frontEnd->Shutdown();
   return 0;

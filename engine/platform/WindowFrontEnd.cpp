@@ -240,12 +240,23 @@ bool WindowFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   for (int samples : {4, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    m.window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
-    if (m.window) m.context = SDL_GL_CreateContext(m.window);
-    if (m.context) break;
-    if (m.window) SDL_DestroyWindow(m.window);
-    m.window = nullptr;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+      if (window) SDL_DestroyWindow(window);
+      continue;
+    }
+    if (m.context) {  // the multisampled one it replaces
+      SDL_GL_DeleteContext(m.context);
+      SDL_DestroyWindow(m.window);
+    }
+    m.window = window;
+    m.context = context;
+    // A software rasteriser pays more for multisampling than for the rest of the frame:
+    // a window without it, smoothed by the back end, looks the same for far less.
+    if (samples == 0 || !GLRenderBackend::SoftwareRasteriser()) break;
   }
+  if (m.window) SDL_ShowWindow(m.window);
   if (!m.context) {
     Log::Error(fmt::format("window front end: no OpenGL 3.3 core context ({})", SDL_GetError()));
     SDL_Quit();

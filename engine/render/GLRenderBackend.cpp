@@ -22,7 +22,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kShadowSize = 2048;  // RenderModule snaps the shadow centre to this grid
 
 // ---------------------------------------------------------------- shaders
 const char* kHeader = "#version 330 core\n";
@@ -89,11 +88,14 @@ float SunVisibility() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   float sum = 0.0;
-  // 4x4 taps of the hardware 2x2 compare: a soft edge about 6 texels wide.
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 4; ++y)
-      sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25, p.z - 0.0004));
-  return sum / 16.0;
+  // SHADOW_GRID x SHADOW_GRID taps of the hardware 2x2 compare, 1.25 texels apart: with
+  // 4 a soft edge about 6 texels wide; software renderers take 2 over a map of half the
+  // size, nearly the same edge in the world for a quarter of the taps.
+  const float c = float(SHADOW_GRID - 1) * 0.5;
+  for (int x = 0; x < SHADOW_GRID; ++x)
+    for (int y = 0; y < SHADOW_GRID; ++y)
+      sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - c) * uShadowTexel * 1.25, p.z - 0.0004));
+  return sum / float(SHADOW_GRID * SHADOW_GRID);
 }
 
 void main() {
@@ -112,7 +114,8 @@ void main() {
     vec3 L = -uSunDir;
     vec3 V = normalize(uCamPos - vWorld);
     float ndl = dot(n, L);
-    float sun = uShadowOn > 0.5 ? SunVisibility() : 1.0;
+    // A face turned from the sun gets no direct light whatever the map says.
+    float sun = uShadowOn > 0.5 && ndl > 0.0 ? SunVisibility() : 1.0;
     float direct = max(ndl, 0.0) * mix(1.0 - uShadowStrength, 1.0, sun);
     // Soft toy light: a hemisphere fill tinted by the sky, the sun, a plastic highlight
     // and a light rim, so shadowed sides stay colourful instead of going grey.
@@ -228,6 +231,48 @@ void main() {
 }
 )";
 
+// Edge smoothing for a window without multisampling (software renderers, where
+// multisampling costs more than the rest of the frame): the scene is drawn into a texture
+// and copied to the window; where the four diagonal neighbours show a luma edge, the
+// pixel is blended along the edge (perpendicular to the luma gradient), and the wider
+// blend is dropped where it would reach past the neighbourhood's range.
+const char* kPostVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFs = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec3 m = At(p, last);
+  float lnw = Luma(At(p + ivec2(-1, -1), last)), lne = Luma(At(p + ivec2(1, -1), last));
+  float lsw = Luma(At(p + ivec2(-1, 1), last)), lse = Luma(At(p + ivec2(1, 1), last));
+  float lm = Luma(m);
+  float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  vec3 col = (lb < lmin || lb > lmax) ? a : b;
+  // Flat areas and soft gradients (the sky, fog) keep their pixel.
+  fragColor = vec4(lmax - lmin < max(0.03, lmax * 0.125) ? m : col, 1.0);
+}
+)";
+
 // The 3D views drawn at a lower resolution are stretched over the window with this.
 const char* kUpscaleVs = R"(
 out vec2 vUv;
@@ -244,10 +289,11 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
 )";
 
-GLuint Compile(GLenum type, const char* body, const char* what) {
+// `defines` go between the version line and the body.
+GLuint Compile(GLenum type, const char* body, const char* what, const std::string& defines = "") {
   GLuint s = glCreateShader(type);
-  const char* src[2] = {kHeader, body};
-  glShaderSource(s, 2, src, nullptr);
+  const char* src[3] = {kHeader, defines.c_str(), body};
+  glShaderSource(s, 3, src, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -261,9 +307,9 @@ GLuint Compile(GLenum type, const char* body, const char* what) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what) {
+GLuint Link(const char* vs, const char* fs, const char* what, const std::string& fsDefines = "") {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, fsDefines);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -317,7 +363,20 @@ void Set3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
 // ---------------------------------------------------------------- state
 struct GLRenderBackend::Impl {
-  GLuint lit = 0, depth = 0, sky = 0, particles = 0, overlay = 0;
+  GLuint lit = 0, depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
+  GLint postScene = -1, postTexel = -1;
+  // The 3D views draw into the scene target when they are drawn at a lower resolution
+  // (sceneScale below 1: stretched over the window with `upscale`) or, at full size,
+  // without a multisampled window (smoothed into the window with `post`, see kPostFs).
+  // Otherwise drawFbo is 0 and they draw straight into the window.
+  bool smoothEdges = false;
+  float sceneScale = 1.0f;
+  bool upscaling = false;  // this frame's target is the scaled one
+  bool resolved = true;    // this frame's scene has reached the window
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  GLuint drawFbo = 0;  // where views draw this frame (0: the window)
+  int drawWidth = 1, drawHeight = 1;
   struct {
     GLint viewProj, shadowVP, normalOffset, tex, shadowMap, camPos, sunDir, sunColor, shadowOn, shadowStrength, shadowTexel,
         skyTop, skyBottom, fog, unlit, gloss, stripe, stripeColor;
@@ -332,7 +391,9 @@ struct GLRenderBackend::Impl {
   size_t particleCapacity = 0;  // quads
   GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
   size_t overlayVboCapacity = 0, overlayIboCapacity = 0;
+  uint64_t overlayRevision = 0;  // the draw list revision in the overlay buffers
   GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;  // texels a side; RenderModule snaps the shadow centre to this grid
   GLuint white = 0;
   // Single-sampled copy of the window for read-backs: a multisampled window is resolved
   // into it first, so a screenshot shows the antialiased edges the window shows.
@@ -363,32 +424,36 @@ struct GLRenderBackend::Impl {
   void DrawParticles(const ViewData& v);
   void SetMaterial(const Material& m);
   void SweepTextures();
-
-  // The scaled scene target: the 3D views draw into it when the scale is below 1 and it is
-  // stretched over the window before the overlay.
-  GLuint upscale = 0, sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  int sceneWidth = 0, sceneHeight = 0;
-  float sceneScale = 1.0f;
-  bool sceneDrawn = false;   // a view went into the target this frame
-  GLuint drawFbo = 0;        // where views draw this frame (0: the window)
-  int drawWidth = 1, drawHeight = 1;
-  void BeginScene();
+  bool EnsureSceneTarget(int w, int h);
+  void ChooseSceneTarget();
   void ResolveScene();
 };
 
 bool GLRenderBackend::Impl::Init() {
-  lit = Link(kLitVs, kLitFs, "lit");
+  // A software renderer pays for every shadow tap on every pixel it shades.
+  const bool software = GLRenderBackend::SoftwareRasteriser();
+  shadowSize = software ? 1024 : 2048;
+  lit = Link(kLitVs, kLitFs, "lit", software ? "#define SHADOW_GRID 2\n" : "#define SHADOW_GRID 4\n");
   depth = Link(kDepthVs, kDepthFs, "shadow");
   sky = Link(kSkyVs, kSkyFs, "sky");
   particles = Link(kParticleVs, kParticleFs, "particle");
   overlay = Link(kOverlayVs, kOverlayFs, "overlay");
-  if (!lit || !depth || !sky || !particles || !overlay) return false;
+  post = Link(kPostVs, kPostFs, "edge smoothing");
+  if (!lit || !depth || !sky || !particles || !overlay || !post) return false;
   // Without it the scene is simply drawn at full size.
   upscale = Link(kUpscaleVs, kUpscaleFs, "upscale");
   if (upscale) {
     glUseProgram(upscale);
     glUniform1i(glGetUniformLocation(upscale, "uTex"), 0);
   }
+  postScene = glGetUniformLocation(post, "uScene");
+  postTexel = glGetUniformLocation(post, "uTexel");
+  glUseProgram(post);
+  glUniform1i(postScene, 0);
+  GLint windowSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLES, &windowSamples);
+  smoothEdges = windowSamples <= 1;
 
   auto L = [&](const char* n) { return glGetUniformLocation(lit, n); };
   u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
@@ -443,7 +508,7 @@ bool GLRenderBackend::Impl::Init() {
 
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -485,7 +550,7 @@ void GLRenderBackend::Impl::Destroy() {
     glDeleteBuffers(1, &gm.shadowIbo);
   }
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
-  GLuint programs[] = {lit, depth, sky, particles, overlay};
+  GLuint programs[] = {lit, depth, sky, particles, overlay, post};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   GLuint vaos[] = {emptyVao, particleVao, overlayVao};
@@ -621,8 +686,99 @@ void GLRenderBackend::Impl::BindInstances(GLuint vao, size_t first, bool tint) {
 }
 
 // ---------------------------------------------------------------- frame
-void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
+bool GLRenderBackend::Impl::EnsureSceneTarget(int w, int h) {
+  if (sceneFbo && sceneWidth == w && sceneHeight == h) return true;
+  if (!sceneFbo) {
+    glGenFramebuffers(1, &sceneFbo);
+    glGenTextures(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneWidth = w;
+  sceneHeight = h;
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    // Draw straight into the window rather than into nothing.
+    Log::Error(fmt::format("GL back end: the scene framebuffer ({}x{}) is incomplete (status 0x{:x}); the 3D views draw "
+                           "straight into the window",
+                           w, h, status));
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteTextures(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    return false;
+  }
+  return true;
+}
+
+void GLRenderBackend::Impl::ChooseSceneTarget() {
+  drawFbo = 0;
+  drawWidth = width;
+  drawHeight = height;
+  upscaling = false;
+  if (sceneScale < 1.0f && upscale) {
+    const int w = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+    if (EnsureSceneTarget(w, h)) {
+      drawFbo = sceneFbo;
+      drawWidth = w;
+      drawHeight = h;
+      upscaling = true;
+    } else {
+      sceneScale = 1.0f;
+    }
+  }
+  if (!drawFbo && smoothEdges) {
+    if (EnsureSceneTarget(width, height)) drawFbo = sceneFbo;
+    else smoothEdges = false;
+  }
+  resolved = drawFbo == 0;
+}
+
+void GLRenderBackend::Impl::ResolveScene() {
+  if (resolved) return;
+  resolved = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  if (upscaling) {
+    // A scaled scene is stretched; its filtering already softens the edges.
+    glUseProgram(upscale);
+  } else {
+    glUseProgram(post);
+    glUniform2f(postTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while the next frame draws into it
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  drawFbo = 0;
+  drawWidth = width;
+  drawHeight = height;
+}
+
+// The sky after the opaque meshes, at the far plane behind the depth test: only the
+// pixels no mesh covers are shaded, which on a software renderer is most of its cost.
+void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
   glDepthMask(GL_FALSE);
   glUseProgram(sky);
   Matrix4 inv = v.viewProj.Inverse();
@@ -635,12 +791,12 @@ void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glUseProgram(lit);
 }
 
 void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize, shadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -664,66 +820,6 @@ void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
   glEnable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
   glViewport(0, 0, drawWidth, drawHeight);
-}
-
-void GLRenderBackend::Impl::BeginScene() {
-  drawFbo = 0;
-  drawWidth = width;
-  drawHeight = height;
-  if (sceneScale >= 1.0f || !upscale) return;
-  const int w = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
-  const int h = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
-  if (w != sceneWidth || h != sceneHeight || !sceneFbo) {
-    if (!sceneFbo) {
-      glGenFramebuffers(1, &sceneFbo);
-      glGenTextures(1, &sceneColor);
-      glGenRenderbuffers(1, &sceneDepth);
-    }
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-      Log::Warning(fmt::format("GL back end: no framebuffer for the scaled 3D view (status 0x{:x}); drawing it at full size", status));
-      sceneScale = 1.0f;
-      return;
-    }
-    sceneWidth = w;
-    sceneHeight = h;
-  }
-  drawFbo = sceneFbo;
-  drawWidth = sceneWidth;
-  drawHeight = sceneHeight;
-}
-
-void GLRenderBackend::Impl::ResolveScene() {
-  if (!sceneDrawn) return;
-  sceneDrawn = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(upscale);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls;
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  drawFbo = 0;
-  drawWidth = width;
-  drawHeight = height;
 }
 
 void GLRenderBackend::Impl::SetMaterial(const Material& m) {
@@ -831,13 +927,23 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
   return std::unique_ptr<GLRenderBackend>(new GLRenderBackend(std::move(impl)));
 }
 
+bool GLRenderBackend::SoftwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!r) return false;
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (std::strstr(r, name)) return true;
+  return false;
+}
+
 void GLRenderBackend::BeginFrame(int width, int height) {
   Impl& m = *m_Impl;
   m.width = std::max(1, width);
   m.height = std::max(1, height);
   m.drawCalls = 0;
   if (++m.frame % 600 == 0) m.SweepTextures();
-  glViewport(0, 0, m.width, m.height);
+  m.ChooseSceneTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
+  glViewport(0, 0, m.drawWidth, m.drawHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.55f, 0.78f, 0.95f, 1.0f);  // shown only when no camera draws
@@ -847,22 +953,12 @@ void GLRenderBackend::BeginFrame(int width, int height) {
   glFrontFace(GL_CCW);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  m.sceneDrawn = false;
-  m.BeginScene();
 }
 
 void GLRenderBackend::SetSceneScale(float scale) { m_Impl->sceneScale = std::clamp(scale, 0.25f, 1.0f); }
 
 void GLRenderBackend::DrawView(const ViewData& v) {
   Impl& m = *m_Impl;
-  if (m.drawFbo && !m.sceneDrawn) {
-    // The first view this frame into the scaled target starts it afresh.
-    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
-    glViewport(0, 0, m.drawWidth, m.drawHeight);
-    glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m.sceneDrawn = true;
-  }
   // One instance buffer per view: opaque, then shadow casters, then transparent.
   m.instances.clear();
   auto push = [&](const std::vector<DrawItem>& list) {
@@ -883,22 +979,19 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   bool shadows = v.sun.present && v.sun.shadows && !v.casters->empty();
   if (shadows) m.DrawShadows(v, casterBase);
 
-  if (v.clear) {
-    if (v.skyGradient) {
-      m.DrawSky(v);
-    } else {
-      glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
+  // A sky gradient is drawn after the opaque meshes (DrawSky).
+  if (v.clear && !v.skyGradient) {
+    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   glClear(GL_DEPTH_BUFFER_BIT);
 
   glUseProgram(m.lit);
   glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, v.viewProj.m);
   glUniformMatrix4fv(m.u.shadowVP, 1, GL_FALSE, v.sun.shadowViewProj.m);
-  float texelWorld = 2.0f / std::max(1e-6f, v.sun.shadowViewProj.At(0, 0)) / static_cast<float>(kShadowSize);
+  float texelWorld = 2.0f / std::max(1e-6f, v.sun.shadowViewProj.At(0, 0)) / static_cast<float>(m.shadowSize);
   glUniform1f(m.u.normalOffset, texelWorld * 1.5f);
-  glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+  glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(m.shadowSize));
   Set3(m.u.camPos, v.position);
   Set3(m.u.sunDir, v.sun.present ? v.sun.direction : Vector3(0, -1, 0));
   Set3(m.u.sunColor, v.sun.present ? v.sun.color * v.sun.intensity : Color::Black());
@@ -910,6 +1003,7 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   m.DrawOpaque(v, 0);
+  if (v.clear && v.skyGradient) m.DrawSky(v);
   m.DrawTransparent(v, transparentBase);
   m.DrawParticles(v);
   glBindVertexArray(0);
@@ -926,15 +1020,19 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
   glUseProgram(m.overlay);
   glUniform2f(m.overlayScreen, static_cast<float>(m.width), static_cast<float>(m.height));
   glBindVertexArray(m.overlayVao);
-  size_t vb = list.Vertices().size() * sizeof(Vertex2D), ib = list.Indices().size() * sizeof(uint32_t);
-  glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
-  m.overlayVboCapacity = std::max(m.overlayVboCapacity, vb);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayVboCapacity), nullptr, GL_STREAM_DRAW);
-  StreamSubData(GL_ARRAY_BUFFER, list.Vertices().data(), vb);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayIbo);
-  m.overlayIboCapacity = std::max(m.overlayIboCapacity, ib);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayIboCapacity), nullptr, GL_STREAM_DRAW);
-  StreamSubData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), ib);
+  // The UI leaves its list alone while nothing on screen changes: keep the buffers then.
+  if (list.Revision() != m.overlayRevision) {
+    m.overlayRevision = list.Revision();
+    size_t vb = list.Vertices().size() * sizeof(Vertex2D), ib = list.Indices().size() * sizeof(uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
+    m.overlayVboCapacity = std::max(m.overlayVboCapacity, vb);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayVboCapacity), nullptr, GL_STREAM_DRAW);
+    StreamSubData(GL_ARRAY_BUFFER, list.Vertices().data(), vb);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayIbo);
+    m.overlayIboCapacity = std::max(m.overlayIboCapacity, ib);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.overlayIboCapacity), nullptr, GL_STREAM_DRAW);
+    StreamSubData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), ib);
+  }
   glActiveTexture(GL_TEXTURE0);
   for (const DrawCommand2D& cmd : list.Commands()) {
     if (cmd.indexCount == 0) continue;
@@ -975,6 +1073,7 @@ void GLRenderBackend::EndFrame() {
 }
 
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
+int GLRenderBackend::ShadowMapSize() const { return m_Impl->shadowSize; }
 
 bool GLRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   Impl& m = *m_Impl;

@@ -4,7 +4,8 @@
 // browser build can share it. Needs a current GL context from the window front end.
 // Per camera: sky gradient, one soft shadow map from the sun, opaque meshes instanced
 // per (mesh, material), transparent meshes and particles back to front; then the UI's
-// 2D overlay. Anti-aliasing comes from the multisampled default framebuffer.
+// 2D overlay. Anti-aliasing comes from the multisampled default framebuffer, or, when the
+// window has no multisampling, from an edge-smoothing pass over the scene.
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ class GLRenderBackend final : public RenderBackend {
   /// Compiles shaders and makes GPU resources in the current context; null, with a log
   /// line saying why, when that fails.
   static std::unique_ptr<GLRenderBackend> Create();
+  /// True when the current context rasterises on the CPU (Mesa's llvmpipe or softpipe,
+  /// SwiftShader). Multisampling there costs more than the rest of the frame, so the
+  /// window asks for none and the back end smooths edges in a pass of its own.
+  static bool SoftwareRasteriser();
   ~GLRenderBackend() override;
 
   const char* Name() const override { return "gl"; }
@@ -27,6 +32,7 @@ class GLRenderBackend final : public RenderBackend {
   void EndFrame() override;
   void SetSceneScale(float scale) override;
   int DrawCalls() const override;
+  int ShadowMapSize() const override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
   struct Impl;

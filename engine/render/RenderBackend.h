@@ -21,6 +21,7 @@ struct DrawItem {
   Matrix4 world;
   Color tint;         // material colour x renderer colour
   float depth = 0.0f;  // distance along the camera's forward, metres
+  float order = 0.0f;  // opaque items: the key their batch is drawn by, nearest first
 };
 
 struct ParticleQuad {
@@ -48,8 +49,9 @@ struct ViewData {
   Color skyTop, skyBottom, clearColor;
   float fogStart = 80.0f, fogEnd = 400.0f;
   SunData sun;
-  /// Opaque items sorted by mesh and material (instancing batches), shadow casters the
-  /// same way, transparent items and particles back to front.
+  /// Opaque items in instancing batches (runs of one mesh and material), the batches
+  /// and the items within each nearest first; shadow casters by mesh; transparent items
+  /// and particles back to front.
   const std::vector<DrawItem>* opaque = nullptr;
   const std::vector<DrawItem>* casters = nullptr;
   const std::vector<DrawItem>* transparent = nullptr;
@@ -70,6 +72,8 @@ class RenderBackend {
   virtual void SetSceneScale(float /*scale*/) {}
   /// Draw calls issued since BeginFrame.
   virtual int DrawCalls() const { return 0; }
+  /// Texels a side of the sun's shadow map (the module fits the map to whole texels).
+  virtual int ShadowMapSize() const { return 2048; }
   /// The frame drawn so far, RGBA8 rows top to bottom; false when there is none.
   virtual bool ReadPixels(std::vector<uint8_t>& /*rgba*/, int& /*width*/, int& /*height*/) { return false; }
 };

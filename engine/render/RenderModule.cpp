@@ -16,7 +16,6 @@ namespace engine {
 
 namespace {
 constexpr int kMaxCameras = 32;  // one bit each in a renderer's camera mask
-constexpr int kShadowMapSize = 2048;  // must match the GL back end's map
 }  // namespace
 
 RenderModule::RenderModule() : m_Backend(std::make_unique<NullRenderBackend>()) {}
@@ -103,12 +102,37 @@ void RenderModule::FitShadow(const Camera& cam, const Light& sun, SunData& out) 
   Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
   Matrix4 lightView = Matrix4::View(Vector3::Zero(), Quaternion::LookRotation(dir, up));
   Vector3 c = lightView.MultiplyPoint3x4(center);
-  float texel = 2.0f * radius / static_cast<float>(kShadowMapSize);
+  float texel = 2.0f * radius / static_cast<float>(m_Backend->ShadowMapSize());
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   const float behind = 80.0f;  // casters between the sun and the view still cast
   Matrix4 proj = Matrix4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind, c.z + radius);
   out.shadowViewProj = proj * lightView;
+}
+
+void RenderModule::SortOpaque() {
+  // Nearest first, so that the depth test turns away what lies behind before it is shaded
+  // (a software renderer pays for every shaded pixel). A batch goes by its nearest item,
+  // and an item by the far side of its bounds: the big ground pieces everything stands
+  // on come after what stands on them, and a floor laid over a meadow before the meadow.
+  auto byBatch = [](const DrawItem& a, const DrawItem& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.material != b.material) return a.material < b.material;
+    return a.order < b.order;
+  };
+  std::sort(m_Opaque.begin(), m_Opaque.end(), byBatch);
+  for (size_t i = 0; i < m_Opaque.size();) {
+    size_t j = i + 1;
+    while (j < m_Opaque.size() && m_Opaque[j].mesh == m_Opaque[i].mesh && m_Opaque[j].material == m_Opaque[i].material) ++j;
+    for (size_t k = i + 1; k < j; ++k) m_Opaque[k].order = m_Opaque[i].order;
+    i = j;
+  }
+  std::sort(m_Opaque.begin(), m_Opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.material != b.material) return a.material < b.material;
+    return a.depth < b.depth;
+  });
 }
 
 void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
@@ -153,6 +177,7 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
       DrawItem item{mesh, mat, mr->World(), mat->color * mr->GetColor(), 0.0f};
       if (rd->CameraMask() & bit) {
         item.depth = Vector3::Dot(rd->WorldBounds().Center() - v.position, v.forward);
+        item.order = item.depth + rd->WorldBounds().Extents().Magnitude();
         (mat->IsTransparent() ? m_Transparent : m_Opaque).push_back(item);
       }
       if (v.sun.shadows && mr->CastShadows() && !mat->IsTransparent() && shadowFrustum.Intersects(rd->WorldBounds()))
@@ -166,10 +191,7 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
       }
     }
   }
-  auto byBatch = [](const DrawItem& a, const DrawItem& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.material < b.material;
-  };
-  std::sort(m_Opaque.begin(), m_Opaque.end(), byBatch);
+  SortOpaque();
   std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
   std::sort(m_Transparent.begin(), m_Transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   std::sort(m_Particles.begin(), m_Particles.end(), [](const ParticleQuad& a, const ParticleQuad& b) { return a.depth > b.depth; });

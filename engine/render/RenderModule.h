@@ -61,6 +61,7 @@ class RenderModule final : public EngineModule {
   void Compact(std::vector<T*>& list);
   void UpdateVisibility();
   void BuildView(Camera& cam, int camIndex, bool first);
+  void SortOpaque();
   void FitShadow(const Camera& cam, const Light& sun, SunData& out);
 
   std::unique_ptr<RenderBackend> m_Backend;

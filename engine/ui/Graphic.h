@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/GraphicGeometry.h"
 
 namespace engine {
 
@@ -33,11 +34,19 @@ class Graphic : public Component {
   virtual void Populate(UIRenderContext& ctx, const Rect& rect) = 0;
   /// Whether a point already inside the rectangle (local units) counts as a hit.
   virtual bool IsRaycastLocationValid(Vector2 /*localPoint*/, const Rect& /*rect*/) const { return true; }
+  /// Writes every setting of the graphic its triangles depend on (the colours are written
+  /// already), so that unchanged triangles are kept from one frame to the next; false when
+  /// the graphic cannot say, and is then built every frame.
+  virtual bool WriteLookKey(GeometryKey& /*key*/) { return false; }
+
+  /// The triangles the UI module kept from the last time this graphic was built.
+  GraphicGeometry& KeptGeometry() { return m_Kept; }
 
  private:
   Color m_Color = Color::White();
   Color m_StateTint = Color::White();
   bool m_RaycastTarget = true;
+  GraphicGeometry m_Kept;
 };
 
 }  // namespace engine

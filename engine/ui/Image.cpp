@@ -190,6 +190,34 @@ void Image::DrawSliced(UIRenderContext& ctx, const Rect& r, const TexturePtr& te
     }
 }
 
+bool Image::WriteLookKey(GeometryKey& key) {
+  TexturePtr tex = Texture();
+  key.Add(tex.get());
+  if (tex) {
+    key.Add(tex->version);
+    key.Add(tex->width);
+    key.Add(tex->height);
+  }
+  key.Add(m_Sprite.empty());
+  key.Add(static_cast<int>(m_Shape));
+  key.Add(m_CornerRadius);
+  key.Add(m_OutlineWidth);
+  key.Add(m_OutlineColor);
+  key.Add(m_UseGradient);
+  key.Add(m_GradientTop);
+  key.Add(m_GradientBottom);
+  key.Add(m_ShadowOffset);
+  key.Add(m_ShadowColor);
+  key.Add(static_cast<int>(m_Type));
+  key.Add(Rect(m_BorderLeft, m_BorderBottom, m_BorderRight, m_BorderTop));
+  key.Add(static_cast<int>(m_FillMethod));
+  key.Add(m_FillAmount);
+  key.Add(m_FillOrigin);
+  key.Add(m_FillClockwise);
+  key.Add(m_PreserveAspect);
+  return true;
+}
+
 bool Image::IsRaycastLocationValid(Vector2 p, const Rect& rect) const {
   if (m_Shape != ImageShape::Ellipse || rect.width <= 0 || rect.height <= 0) return true;
   Vector2 c = rect.Center();

@@ -76,6 +76,7 @@ class Image final : public Graphic {
   void Reflect(FieldVisitor& v) override;
   void Populate(UIRenderContext& ctx, const Rect& rect) override;
   bool IsRaycastLocationValid(Vector2 localPoint, const Rect& rect) const override;
+  bool WriteLookKey(GeometryKey& key) override;
 
  private:
   void DrawShape(UIRenderContext& ctx, const Rect& r, float radius, const Color& bottom, const Color& top,

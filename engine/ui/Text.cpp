@@ -192,6 +192,26 @@ int Text::LineCount() {
   return static_cast<int>(m_LineWidths.size());
 }
 
+bool Text::WriteLookKey(GeometryKey& key) {
+  Decode();  // a changed string gets a new version
+  Font& font = GetFont();
+  key.Add(m_TextVersion);
+  key.Add(m_FontSize);
+  key.Add(static_cast<int>(m_Alignment));
+  key.Add(m_OutlineColor);
+  key.Add(m_OutlineWidth);
+  key.Add(m_Bold);
+  key.Add(m_Wrap);
+  key.Add(m_LineSpacing);
+  key.Add(UIModule::Get().FontEpoch());
+  // A glyph atlas that grew or started over moved the glyphs the triangles point at.
+  key.Add(&font);
+  key.Add(font.IsLoaded());
+  key.Add(font.Generation());
+  key.Add(font.Atlas().get());
+  return true;
+}
+
 void Text::Populate(UIRenderContext& ctx, const Rect& rect) {
   const Color c = EffectiveColor();
   if (c.a <= 0.0f || m_FontSize <= 0.0f) return;

@@ -60,6 +60,7 @@ class Text final : public Graphic {
 
   void Reflect(FieldVisitor& v) override;
   void Populate(UIRenderContext& ctx, const Rect& rect) override;
+  bool WriteLookKey(GeometryKey& key) override;
 
  private:
   struct Placed {

@@ -349,17 +349,61 @@ void UIModule::DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& 
   ctx.alpha = alpha;
   for (size_t i = 0; i < go.Components().size(); ++i) {
     auto* g = dynamic_cast<Graphic*>(go.Components()[i].get());
-    if (!g || !g->Enabled()) continue;
-    try {
-      g->Populate(ctx, rect);
-    } catch (...) {
-      Engine::Current().ReportException(g, std::current_exception());
-    }
+    if (g && g->Enabled()) DrawGraphic(*g, rect, ctx);
   }
   for (size_t i = 0; i < go.Children().size(); ++i) {
     GameObject& ch = *go.Children()[i];
     if (ch.GetComponent<Canvas>()) continue;
     DrawTree(ch, rect, toCanvas, canvasToScreen, clip, alpha, ctx);
+  }
+}
+
+void UIModule::DrawGraphic(Graphic& g, const Rect& rect, UIRenderContext& ctx) {
+  DrawList2D& list = *ctx.list;
+  GraphicGeometry& kept = g.KeptGeometry();
+  bool keyed = false;
+  if (m_KeepGeometry) {
+    m_Key.Clear();
+    m_Key.Add(rect);
+    const Affine2D& m = ctx.toScreen;
+    for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) m_Key.Add(f);
+    m_Key.Add(ctx.clip);
+    m_Key.Add(ctx.alpha);
+    m_Key.Add(ctx.canvasScale);
+    m_Key.Add(g.GetColor());
+    m_Key.Add(g.StateTint());
+    keyed = g.WriteLookKey(m_Key);
+    const bool same = keyed && !m_Rebuild && kept.valid && kept.key == m_Key;
+    if (!m_Diverged) {
+      if (same && m_Cursor < m_Placed.size() && m_Placed[m_Cursor].graphic == &g) {
+        ++m_Cursor;  // already in the list, as it is
+        return;
+      }
+      m_Diverged = true;
+      if (m_Cursor < m_Placed.size()) {
+        list.TruncateTo(m_Placed[m_Cursor].start);
+        m_Placed.resize(m_Cursor);
+      }
+    }
+    m_Placed.push_back({&g, list.Here()});
+    if (same) {
+      kept.AppendTo(list);
+      return;
+    }
+    kept.valid = false;
+  }
+  ++m_GraphicsBuilt;
+  const DrawList2D::Mark start = list.Here();
+  try {
+    g.Populate(ctx, rect);
+  } catch (...) {
+    Engine::Current().ReportException(&g, std::current_exception());
+    return;
+  }
+  if (keyed) {
+    kept.Capture(list, start);
+    kept.key.Swap(m_Key);
+    kept.valid = true;
   }
 }
 
@@ -372,14 +416,31 @@ void UIModule::BuildDrawList(DrawList2D& list) {
   ctx.vertices = &m_Vertices;
   ctx.indices = &m_Indices;
   // A glyph atlas that had to grow or start over while drawing invalidates the texture
-  // coordinates already written; a second pass finds every glyph in place.
+  // coordinates already written; a second pass builds every graphic again.
   for (int pass = 0; pass < 2; ++pass) {
-    list.Clear();
+    m_GraphicsBuilt = 0;
+    m_Rebuild = pass > 0;
+    m_Cursor = 0;
+    // Without kept geometry the list starts over and the bookkeeping stays as it was.
+    m_Diverged = !m_KeepGeometry || m_Rebuild || &list != m_BuiltList || list.Revision() != m_BuiltRevision;
+    if (m_Diverged) {
+      list.Clear();
+      if (m_KeepGeometry) m_Placed.clear();
+    }
     const uint64_t generation = m_Font ? m_Font->Generation() : 0;
     for (Canvas* canvas : m_Sorted) {
       if (!canvas->IsActiveAndEnabled()) continue;
       ctx.canvasScale = canvas->ScaleFactor();
       DrawTree(canvas->GetGameObject(), Rect(), Affine2D{}, canvas->CanvasToScreenMap(), Rect(), 1.0f, ctx);
+    }
+    if (m_KeepGeometry) {
+      // Graphics gone from the end of the list.
+      if (!m_Diverged && m_Cursor < m_Placed.size()) {
+        list.TruncateTo(m_Placed[m_Cursor].start);
+        m_Placed.resize(m_Cursor);
+      }
+      m_BuiltList = &list;
+      m_BuiltRevision = list.Revision();
     }
     if ((m_Font ? m_Font->Generation() : 0) == generation) break;
   }

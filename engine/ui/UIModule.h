@@ -17,6 +17,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Affine2D.h"
+#include "engine/ui/GraphicGeometry.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/SpriteCache.h"
 
@@ -25,6 +26,7 @@ namespace engine {
 class Canvas;
 class Font;
 class GameObject;
+class Graphic;
 struct PointerEvent;
 struct UIRenderContext;
 
@@ -48,8 +50,16 @@ class UIModule final : public EngineModule {
   GameObject* Raycast(Vector2 screenPoint);
   /// Runs the layout controllers of every canvas now.
   void UpdateLayout();
-  /// Builds the draw list of every canvas into `list` (cleared first).
+  /// Brings `list` to the draw list of every canvas. The list the module built last is
+  /// kept: graphics whose look did not change keep their triangles, and a frame where
+  /// nothing changed leaves the list (and its revision) untouched. Any other list, or one
+  /// somebody else changed, is built from the start.
   void BuildDrawList(DrawList2D& list);
+  /// Off: BuildDrawList builds every graphic from the start and leaves what is kept for
+  /// the kept list alone (a reference to compare against).
+  void SetKeepGeometry(bool on) { m_KeepGeometry = on; }
+  /// Graphics that built their triangles in the last BuildDrawList.
+  int GraphicsBuilt() const { return m_GraphicsBuilt; }
   /// True while the pointer is over a widget that takes pointers.
   bool IsPointerOverUI(int pointerId) const;
 
@@ -87,6 +97,7 @@ class UIModule final : public EngineModule {
   void LayoutTree(GameObject& go);
   void DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, const Affine2D& canvasToScreen,
                 Rect clip, float alpha, UIRenderContext& ctx);
+  void DrawGraphic(Graphic& g, const Rect& rect, UIRenderContext& ctx);
 
   std::vector<Canvas*> m_Canvases;
   std::vector<Canvas*> m_Sorted;
@@ -100,6 +111,23 @@ class UIModule final : public EngineModule {
   std::vector<Vector2> m_Points, m_Points2;
   std::vector<Vertex2D> m_Vertices;
   std::vector<uint32_t> m_Indices;
+
+  // The list as last built: which graphic's triangles start where, in drawing order.
+  // While a walk finds the same graphics with the same looks in the same order it only
+  // moves the cursor; at the first difference the list is cut there and built on.
+  struct Placed {
+    const Graphic* graphic;
+    DrawList2D::Mark start;
+  };
+  std::vector<Placed> m_Placed;
+  const DrawList2D* m_BuiltList = nullptr;
+  uint64_t m_BuiltRevision = 0;
+  size_t m_Cursor = 0;
+  bool m_Diverged = true;
+  bool m_Rebuild = false;  // this pass builds every graphic again
+  bool m_KeepGeometry = true;
+  int m_GraphicsBuilt = 0;
+  GeometryKey m_Key;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 // Renders through the window front end with SDL's offscreen driver (Mesa's software GL
 // through EGL, no display needed). Where no GL context can be made the tests skip.
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -190,7 +189,8 @@ TEST_F(WindowRenderTest, HeadlessAndWindowStepTheSameSceneToTheSameTransforms) {
 
 // The read-back must show the window's antialiased edges: a white card turned 30 degrees
 // on black, unlit and out of the fog, has only pure black and pure white pixels unless
-// the multisampled window is resolved before it is read.
+// the multisampled window is resolved before it is read, or, in a window without
+// multisampling (software renderers), unless the edge-smoothing pass reached the window.
 TEST_F(WindowRenderTest, ReadBackKeepsTheWindowsAntialiasedEdges) {
   WriteAsset("Materials/FlatWhite.json", R"({ "mode": "unlit", "color": "#ffffff" })");
   WriteAsset("Scenes/Card.json", R"({ "objects": [
@@ -201,12 +201,6 @@ TEST_F(WindowRenderTest, ReadBackKeepsTheWindowsAntialiasedEdges) {
         "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/FlatWhite"], "castShadows": false } ] } ] })");
   auto fe = OpenOffscreenWindow(Eng(), 320, 240);
   if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; read-back check skipped";
-  GLint samples = 0;
-  glGetIntegerv(GL_SAMPLES, &samples);
-  if (samples < 2) {
-    fe->Shutdown();
-    GTEST_SKIP() << "the window got no multisampling here";
-  }
   Eng().Scenes().LoadSceneAsync("Card");
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
