@@ -117,7 +117,8 @@ TEST_F(TaskModelTest, TheDaysDrawLeavesTheRunsRandomSequenceAlone) {
   for (int d = 1; d <= 28; ++d) {
     SetDay(2027, 2, d);
     Store().SetString("dailyTaskDate", "");
-    firstNames.insert(Restart().tasks()[0].Name + Tasks().tasks()[1].Name);
+    const auto& tasks = Restart().tasks();
+    firstNames.insert(tasks[0].Name + tasks[1].Name);
   }
   EXPECT_EQ(firstNames.size(), 3u);
 }
