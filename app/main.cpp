@@ -35,6 +35,7 @@
 #include "game/autoplay/HexoAutoplay.h"
 #include "game/autoplay/LevelLaunch.h"
 #include "game/autoplay/MenuAutoplay.h"
+#include "game/autoplay/Steering.h"
 #include "game/core/GameProj.h"
 #include "game/services/Health.h"
 #include "game/services/SdkSettings.h"
@@ -62,6 +63,7 @@ struct Options {
   bool fullscreen = false;
   bool stats = false;
   bool autoplay = false;
+  bool autoplayKeys = false;
   int matches = -1;
 };
 
@@ -206,6 +208,7 @@ int Run(const Options& o, int argc, char** argv) {
   Health::nextSceneOverride = o.scene;
   Quillmarch::Autoplay::CourseAutoplay::enabled = o.autoplay;
   Quillmarch::Autoplay::HexoAutoplay::enabled = o.autoplay;
+  Quillmarch::Autoplay::KeyboardDriver::enabled = o.autoplay && o.autoplayKeys;
   // From the menu the menus' computer player presses their buttons; a run started in a
   // level replays that level instead.
   Quillmarch::Autoplay::MenuAutoplay::enabled = o.autoplay && Quillmarch::Autoplay::LevelLaunch::GameForScene(o.scene).empty();
@@ -299,6 +302,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", o.fullscreen, "start fullscreen (F11 toggles)");
   app.add_flag("--stats", o.stats, "print the mean CPU frame time and draw calls at exit");
   app.add_flag("--autoplay", o.autoplay, "a computer player plays like a person: presses the menus' buttons, plays the levels, answers every screen");
+  app.add_flag("--autoplay-keys", o.autoplayKeys, "with --autoplay: the computer player plays the levels by pressing keys (W, A, S, D, Space) instead of pushing the stick");
   app.add_option("--matches", o.matches, "end the run once N matches have reached their results (default 1 with --autoplay and a level --scene)")
       ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", std::string("quillmarch ") + QM_VERSION);

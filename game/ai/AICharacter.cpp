@@ -1,12 +1,25 @@
 #include "game/ai/AICharacter.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace Quillmarch::AI {
 
-void AICharacter::Reflect(engine::FieldVisitor& v) { v("damageParticleSys", damageParticleSys); }
+void AICharacter::Reflect(engine::FieldVisitor& v) {
+  v("damageParticleSys", damageParticleSys);
+  v("floorLossTime", floorLossTime);
+}
+
+namespace {
+double Now() { return engine::Engine::Current().GetClock().Time(); }
+}  // namespace
+
+bool AICharacter::HasFloor(const ProbeState& p) const {
+  if (p.touching) return true;
+  return p.everFloor && Now() - p.lastFloor < static_cast<double>(floorLossTime);
+}
 
 void AICharacter::Awake() {
   m_Rb = GetComponent<engine::Rigidbody>();
@@ -24,18 +37,22 @@ void AICharacter::Awake() {
 }
 
 void AICharacter::Start() {
-  // A leave report clears the flag even while another ground collider overlaps; the next
-  // physics step's stay report sets it again.
-  auto wire = [](ColliderCheck* probe, bool& flag) {
+  // A leave report ends the touch, but the floor is kept for floorLossTime after the last
+  // stay report: the next physics step's stay (another tile under the probe) renews it.
+  auto wire = [](ColliderCheck* probe, ProbeState& state) {
     if (!probe) return;
-    probe->onTrigger.AddListener([&flag] { flag = true; });
-    probe->onExit.AddListener([&flag] { flag = false; });
+    probe->onTrigger.AddListener([&state] {
+      state.touching = true;
+      state.everFloor = true;
+      state.lastFloor = Now();
+    });
+    probe->onExit.AddListener([&state] { state.touching = false; });
   };
-  wire(m_GroundCheck.Get(), m_IsGrounded);
-  wire(m_FrontCheck.Get(), m_CanFront);
-  wire(m_BackCheck.Get(), m_CanBack);
-  wire(m_LeftCheck.Get(), m_CanLeft);
-  wire(m_RightCheck.Get(), m_CanRight);
+  wire(m_GroundCheck.Get(), m_Ground);
+  wire(m_FrontCheck.Get(), m_Front);
+  wire(m_BackCheck.Get(), m_Back);
+  wire(m_LeftCheck.Get(), m_Left);
+  wire(m_RightCheck.Get(), m_Right);
   OnStart();
 }
 
@@ -45,7 +62,7 @@ void AICharacter::SetMoveVelocity(float xVelocity, float zVelocity) {
 }
 
 void AICharacter::SetJumpVelocity(float yVelocity) {
-  if (!m_Rb || !m_IsGrounded) return;
+  if (!m_Rb || !isGrounded()) return;
   engine::Vector3 v = m_Rb->Velocity();
   m_Rb->SetVelocity({v.x, yVelocity, v.z});
 }

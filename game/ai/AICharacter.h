@@ -1,6 +1,13 @@
 #pragma once
 // Base of the hexagon-arena bot: moves by setting its body's velocity (world axes), reads
 // four direction probes and a ground probe, and shows a hit effect where it is struck.
+//
+// A probe reports floor while it overlaps a "Ground" or "Wall" collider. A leave report
+// (of any collider) does not clear the floor at once: crossing from one tile (or one of a
+// tile's boxes) to the next, the probe leaves the old collider in the same physics step in
+// which it stays on the new one, and the order of those two reports is arbitrary. The flag
+// drops only once the probe has gone floorLossTime without a stay report, so a bot turns
+// when the floor is really gone, not at every border.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -22,11 +29,14 @@ class AICharacter : public engine::Component, public IDamageable {
 
   engine::Rigidbody* rb() const { return m_Rb.Get(); }
   Character::Old_CharacterAnimController* anim() const { return m_Anim.Get(); }
-  bool canFront() const { return m_CanFront; }
-  bool canBack() const { return m_CanBack; }
-  bool canLeft() const { return m_CanLeft; }
-  bool canRight() const { return m_CanRight; }
-  bool isGrounded() const { return m_IsGrounded; }
+  /// Seconds a probe must go without any floor before its flag drops.
+  float floorLossTime = 0.1f;
+
+  bool canFront() const { return HasFloor(m_Front); }
+  bool canBack() const { return HasFloor(m_Back); }
+  bool canLeft() const { return HasFloor(m_Left); }
+  bool canRight() const { return HasFloor(m_Right); }
+  bool isGrounded() const { return HasFloor(m_Ground); }
 
   void DamageTaking(engine::Vector3 hitPosition) override;
   /// Horizontal velocity in world axes, vertical kept; nothing without a body.
@@ -47,9 +57,18 @@ class AICharacter : public engine::Component, public IDamageable {
   engine::Ref<ColliderCheck> m_FrontCheck, m_BackCheck, m_LeftCheck, m_RightCheck, m_GroundCheck;
 
  private:
+  /// What one probe last reported: touching since its last stay report (no leave since),
+  /// and the game time of that stay report.
+  struct ProbeState {
+    bool touching = false;
+    double lastFloor = 0.0;
+    bool everFloor = false;
+  };
+  bool HasFloor(const ProbeState& p) const;
+
   engine::Ref<engine::Rigidbody> m_Rb;
   engine::Ref<Character::Old_CharacterAnimController> m_Anim;
-  bool m_CanFront = false, m_CanBack = false, m_CanLeft = false, m_CanRight = false, m_IsGrounded = false;
+  ProbeState m_Front, m_Back, m_Left, m_Right, m_Ground;
 };
 
 }  // namespace Quillmarch::AI

@@ -1,5 +1,6 @@
 #include "game/ai/AvoidAIController.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -89,6 +90,26 @@ void AvoidAIWaitState::Update(float dt) {
   }
 }
 
+void AvoidAIHopState::Enter() {
+  AvoidAIState::Enter();
+  LogKit::LogInfo("AI State: Hop State", 0);
+  m_AI->SetAnimBool("Walking", false);
+  // The agent holds the body to the ground: it lets go for the jump.
+  m_AI->SetAgentEnabled(false);
+  if (m_AI->rb) m_AI->rb->SetVelocity({direction.x * hopSpeed, hopVelocity, direction.z * hopSpeed});
+  // Landing is looked for once most of the flight is over (at the top it is still too).
+  m_StateTimer = 1.6f * hopVelocity / 9.81f;
+}
+
+void AvoidAIHopState::Update(float dt) {
+  AvoidAIState::Update(dt);
+  if (m_StateTimer > 0.0f) return;
+  if (m_AI->rb && std::abs(m_AI->rb->Velocity().y) > 0.3f) return;
+  // Down: stop the slide and walk again; off the surface it keeps trying (or falls).
+  if (m_AI->rb) m_AI->rb->SetVelocity({0.0f, m_AI->rb->Velocity().y, 0.0f});
+  if (m_AI->TryRecoverAgent()) m_StateMachine->ChangeState(m_AI->waitState);
+}
+
 void AvoidAIStunState::Enter() {
   AvoidAIState::Enter();
   LogKit::LogInfo("AI State: Stun State", 0);
@@ -108,7 +129,13 @@ void AvoidAIStunState::Update(float dt) {
 
 // ---- controller
 
-void AvoidAIController::Reflect(engine::FieldVisitor& v) { v("fallDetectionManager", fallDetectionManager); }
+void AvoidAIController::Reflect(engine::FieldVisitor& v) {
+  v("fallDetectionManager", fallDetectionManager);
+  v("hopLeadMin", hopLeadMin);
+  v("hopLeadMax", hopLeadMax);
+  v("hopVelocity", hopState.hopVelocity);
+  v("hopSpeed", hopState.hopSpeed);
+}
 
 void AvoidAIController::OnAwake() {
   engine::Transform* trigger = GetTransform().Find("Trigger");
@@ -128,11 +155,53 @@ void AvoidAIController::OnStart() {
   }
   if (!fallDetectionManager) fallDetectionManager = Character::FallDetectionManager::FindInScene();
   if (fallDetectionManager) fallDetectionManager->Register(&GetTransform());
+  m_HopRandom.Seed(engine::Random::Global().NextUInt());
   m_StateMachine.Initialize(idleState);
 }
 
 void AvoidAIController::Update() {
-  if (m_StateMachine.CurrentState) m_StateMachine.CurrentState->Update(engine::Engine::Current().GetClock().DeltaTime());
+  const float dt = engine::Engine::Current().GetClock().DeltaTime();
+  AvoidAIState* current = m_StateMachine.CurrentState;
+  if (!current) return;
+  engine::Vector3 toward;
+  // Measured every frame, so the approach is known whatever the state; hopped only while
+  // the bot stands on its agent.
+  const bool barComing = BarAboutToPass(dt, toward);
+  if (barComing && (current == &randomWalkingState || current == &targetWalkingState || current == &waitState)) {
+    hopState.direction = toward;
+    m_StateMachine.ChangeState(hopState);
+  }
+  m_StateMachine.CurrentState->Update(dt);
+}
+
+bool AvoidAIController::BarAboutToPass(float dt, engine::Vector3& toward) {
+  const Environment::AvoidObstacle* o = m_Obstacles.empty() ? nullptr : m_Obstacles.front().Get();
+  if (!o || !o->hopOver || dt <= 0.0f) {
+    if (dt > 0.0f) m_Measured = nullptr;
+    return false;
+  }
+  const engine::Transform& bar = o->GetTransform();
+  engine::Vector3 across = bar.Forward();
+  across.y = 0.0f;
+  if (across.SqrMagnitude() < 1e-6f) return false;
+  across = across.Normalized();
+  const float side = engine::Vector3::Dot(GetTransform().Position() - bar.Position(), across);
+  const float distance = std::abs(side);
+  const bool fresh = m_Measured != o;
+  const float before = m_BarDistance;
+  m_Measured = o;
+  m_BarDistance = distance;
+  if (fresh) {
+    m_HopLead = m_HopRandom.Range(hopLeadMin, hopLeadMax);
+    return false;
+  }
+  const float closing = (before - distance) / dt;
+  if (closing <= 0.05f) return false;  // standing still or going away
+  const float radius = nav ? nav->Radius() : 0.4f;
+  const float gap = distance - o->barHalfDepth - radius;
+  if (gap > (closing + hopState.hopSpeed) * m_HopLead) return false;
+  toward = side > 0.0f ? -across : across;
+  return true;
 }
 
 void AvoidAIController::OnCollisionEnter(const engine::Collision& collision) {
@@ -143,6 +212,9 @@ void AvoidAIController::AvoidObstacle(engine::Collider& collider) {
   auto* obstacle = collider.GetGameObject().GetComponent<Environment::AvoidObstacle>();
   if (!obstacle) return;
   avoidQueue.push_back(obstacle->posList);
+  m_Obstacles.emplace_back(obstacle);
+  // Stunned or in the air the agent is off: target walking could never arrive.
+  if (m_StateMachine.CurrentState == &stunState || m_StateMachine.CurrentState == &hopState) return;
   m_StateMachine.ChangeState(targetWalkingState);
 }
 
@@ -150,6 +222,7 @@ void AvoidAIController::ExitObstacle(engine::Collider& collider) {
   if (!collider.GetGameObject().CompareTag("Obstacle")) return;
   if (!collider.GetGameObject().GetComponent<Environment::AvoidObstacle>()) return;
   if (!avoidQueue.empty()) avoidQueue.pop_front();
+  if (!m_Obstacles.empty()) m_Obstacles.pop_front();
 }
 
 void AvoidAIController::Resurrect() { StopAI(); }

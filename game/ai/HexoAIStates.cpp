@@ -107,6 +107,12 @@ void HexoMoveState::Update() {
   // All three steps run in the frame of a change: the body keeps this direction's
   // velocity for that one frame, and the new state steers from the next.
   HexoAIState::Update();
+  // In the air (dropping through a hole) the bot does not walk: it falls straight down
+  // onto the floor below and picks its way again once it stands there.
+  if (!m_AI->isGrounded()) {
+    m_AI->SetMoveVelocity(0.0f, 0.0f);
+    return;
+  }
   if (m_StateTimer < 0.0f) m_StateMachine->ChangeState(m_AI->groundState());
   if (!ProbeOf(*m_AI, direction)) m_StateMachine->ChangeState(m_AI->groundState());
   float x, z;

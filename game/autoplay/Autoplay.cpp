@@ -1,4 +1,5 @@
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/Steering.h"
 #include "game/autoplay/MenuAutoplay.h"
 
 #include <fmt/format.h>
@@ -109,6 +110,7 @@ void Autoplay::BeginLevel(GameSceneController& level) {
 void Autoplay::PlayLevel(GameSceneController& level) {
   if (level.triggered) {
     if (Joystick* stick = m_Stick.Get()) stick->SetExternalInput({0, 0});
+    if (KeyboardDriver::enabled) KeyboardDriver::Release();
     if (!m_Reported && level.gameData) {
       m_Reported = true;
       Print(fmt::format("autoplay level={} outcome={} count={} target={} seconds={:.2f}", level.gameData->sceneName,
@@ -122,9 +124,12 @@ void Autoplay::PlayLevel(GameSceneController& level) {
     m_Player = engine::FindObjectOfType<Character::PlayerController>();
     if (!m_Player) engine::Log::Warning("autoplay: the level has no player to steer");
     // The HUD is up once input is free: take its move stick and quiet the keyboard and
-    // pad, which would put the stick back to rest every frame.
-    m_Stick = FindMoveStick();
-    for (auto* keys : engine::FindObjectsOfType<JoystickDesktopInput>(false)) keys->SetEnabled(false);
+    // pad, which would put the stick back to rest every frame. Playing by keys, the
+    // keyboard handling is what it plays through.
+    if (!KeyboardDriver::enabled) {
+      m_Stick = FindMoveStick();
+      for (auto* keys : engine::FindObjectsOfType<JoystickDesktopInput>(false)) keys->SetEnabled(false);
+    }
     m_Warned = !m_Player;
   }
   Character::PlayerController* player = m_Player.Get();
@@ -144,7 +149,9 @@ void Autoplay::PlayLevel(GameSceneController& level) {
   fwd = fwd.Normalized();
   right = right.Normalized();
   const engine::Vector2 axes{engine::Vector3::Dot(s.direction, right), engine::Vector3::Dot(s.direction, fwd)};
-  if (Joystick* stick = m_Stick.Get()) {
+  if (KeyboardDriver::enabled) {
+    KeyboardDriver::Move(axes.x, axes.y);
+  } else if (Joystick* stick = m_Stick.Get()) {
     stick->SetExternalInput(axes);
   } else {
     // A HUD without sticks: write what its sticks would have written.
@@ -152,7 +159,7 @@ void Autoplay::PlayLevel(GameSceneController& level) {
     input.SetHorizontal(axes.x);
     input.SetVertical(axes.y);
   }
-  if (s.jump) GameProj::Interface().SendCommand(UI::PlayerJumpCommand());
+  if (s.jump) PressJump();
 }
 
 void Autoplay::AnswerSummary() {

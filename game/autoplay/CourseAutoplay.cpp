@@ -56,7 +56,7 @@ void CourseAutoplay::Update() {
   else dir = CourseDirection();
   Steer(dir);
   if (m_JumpCooldown <= 0.0f && m_Player->IsGrounded() && BarComing()) {
-    GameProj::Interface().SendCommand(UI::PlayerJumpCommand());
+    PressJump();
     m_JumpCooldown = 0.6f;
   }
 }

@@ -1,5 +1,6 @@
 #include "game/core/TaskModel.h"
 
+#include <cstdint>
 #include <ctime>
 
 #include "engine/core/ResetHook.h"
@@ -83,7 +84,13 @@ void TaskModel::Init() {
 
 void TaskModel::DrawNewDay(const std::string& dateKey) {
   auto sets = TaskSets();
-  const int pick = engine::Random::Global().Range(0, 3);
+  // The day's draw has a generator of its own, seeded from the day (FNV-1a of its key):
+  // drawing from the run's shared source moved every later draw, so a seeded run
+  // (--seed) played its level differently on the first start of a day.
+  std::uint64_t seed = 14695981039346656037ull;
+  for (unsigned char c : dateKey) seed = (seed ^ c) * 1099511628211ull;
+  engine::Random day(seed);
+  const int pick = day.Range(0, 3);
   m_Tasks = sets[static_cast<size_t>(pick)];
   engine::SettingsStore::Current().SetString(kDateKey, dateKey);
   Save();

@@ -386,7 +386,9 @@ def arena(d, kind):
             markers = [node("Dodge%d" % k, V(math.cos(a) * r * 0.6, 0, math.sin(a) * r * 0.6))
                        for k, a in enumerate([0.4, 2.0, 3.6, 5.2])]
             # How far ahead of the bar (either side) the bots are warned.
-            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, s.get("warnDepth", 3.5)), trigger=True), {"type": "AvoidObstacle"}],
+            # The bots hop over the bar (its depth is 0.35) as it comes.
+            warn = node("Warning", V(0, 0.6, 0), [box((2 * r, 1.2, s.get("warnDepth", 3.5)), trigger=True),
+                                                 {"type": "AvoidObstacle", "hopOver": True, "barHalfDepth": 0.175}],
                         tag="Obstacle", layer="Trigger", children=markers)
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,

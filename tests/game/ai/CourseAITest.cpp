@@ -3,6 +3,8 @@
 // velocity clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -83,6 +86,7 @@ class CourseAITest : public qmtest::EngineTest {
     if (s == &c.targetWalkingState) return "target";
     if (s == &c.waitState) return "wait";
     if (s == &c.stunState) return "stun";
+    if (s == &c.hopState) return "hop";
     return "?";
   }
   // Steps frames of 1/50 s until `until` holds or `seconds` pass; returns the time taken.
@@ -348,6 +352,88 @@ TEST_F(AvoidTest, StunObstaclesStunAndAFallOnlyStopsTheAgent) {
   bot.Resurrect();
   EXPECT_FALSE(bot.nav->Enabled());
   EXPECT_EQ(bot.GetTransform().Position(), at);
+}
+
+TEST_F(AvoidTest, ALowBarIsHoppedAsItComesCrossedInTheAirAndOtherObstaclesAreNot) {
+  auto& bot = AvoidBot({0, 0, 0});
+  bot.hopLeadMin = bot.hopLeadMax = 0.15f;
+  auto* body = bot.GetGameObject().AddComponent<CapsuleCollider>();
+  body->SetCenter({0, 0.75f, 0});
+  body->SetRadius(0.42f);
+  body->SetHeight(1.5f);
+  bot.rb->SetUseGravity(true);
+  bot.rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  bot.nav->SetRadius(0.42f);
+  Step(10, 0.02f);
+  // A bar along x, coming down -z at 4 m/s (its warning volume's frame is the bar's).
+  auto sweep = [&](bool hopOver) {
+    GameObject* bar = Obstacle({3});
+    auto* o = bar->GetComponent<Quillmarch::Environment::AvoidObstacle>();
+    o->hopOver = hopOver;
+    o->barHalfDepth = 0.175f;
+    bar->GetTransform().SetPosition({0, 0.6f, bot.GetTransform().Position().z + 4.0f});
+    bot.AvoidObstacle(ColliderOf(bar));
+    return bar;
+  };
+  GameObject* bar = sweep(true);
+  const float reach = 0.175f + 0.42f;  // bar line to the bot's side
+  float gapAtTakeOff = -1, lowestWhileCrossing = 10;
+  bool hopped = false;
+  for (int f = 0; f < 150; ++f) {
+    Vector3 p = bar->GetTransform().Position();
+    bar->GetTransform().SetPosition({p.x, p.y, p.z - 4.0f * 0.02f});
+    Step(1, 0.02f);
+    const Vector3 at = bot.GetTransform().Position();
+    const float dz = bar->GetTransform().Position().z - at.z;
+    if (!hopped && AvoidStateName(bot) == "hop") {
+      hopped = true;
+      gapAtTakeOff = dz - reach;
+      EXPECT_FALSE(bot.nav->Enabled()) << "the agent lets go for the jump";
+      EXPECT_GT(bot.rb->Velocity().y, 4.0f);
+      EXPECT_NEAR(bot.rb->Velocity().z, 2.5f, 0.3f) << "toward the bar";
+      EXPECT_NEAR(bot.rb->Velocity().x, 0.0f, 0.3f);
+    }
+    if (std::abs(dz) < reach) lowestWhileCrossing = std::min(lowestWhileCrossing, at.y);
+    if (dz < -3.0f) break;
+  }
+  ASSERT_TRUE(hopped);
+  // 0.15 s ahead at a closing speed of 4 + 2.5 m/s, give or take a frame's travel.
+  EXPECT_NEAR(gapAtTakeOff, 6.5f * 0.15f, 0.15f);
+  EXPECT_GT(lowestWhileCrossing, 0.5f) << "over the bar's top (0.475 m) while it passes";
+  bot.ExitObstacle(ColliderOf(bar));
+  RunUntil(2.0f, [&] { return AvoidStateName(bot) == "wait"; });
+  EXPECT_EQ(AvoidStateName(bot), "wait") << "down again, waiting";
+  EXPECT_TRUE(bot.nav->Enabled());
+  EXPECT_NEAR(bot.GetTransform().Position().y, 0.0f, 0.1f);
+
+  // A wall (not for hopping) coming the same way: stepped aside from, never hopped.
+  GameObject* wall = sweep(false);
+  for (int f = 0; f < 100; ++f) {
+    Vector3 p = wall->GetTransform().Position();
+    wall->GetTransform().SetPosition({p.x, p.y, p.z - 4.0f * 0.02f});
+    Step(1, 0.02f);
+    ASSERT_NE(AvoidStateName(bot), "hop") << f;
+  }
+}
+
+TEST_F(AvoidTest, AWarningWhileStunnedIsQueuedAndTheStunRunsItsCourse) {
+  auto& bot = AvoidBot({0, 0, 0});
+  Step(1, 0.02f);
+  auto* bar = GameObject::Create("Bar");
+  bar->SetTag("StunObstacle");
+  Collision c;
+  c.gameObject = bar;
+  bot.OnCollisionEnter(c);
+  ASSERT_EQ(AvoidStateName(bot), "stun");
+  bot.AvoidObstacle(ColliderOf(Obstacle({5})));
+  EXPECT_EQ(AvoidStateName(bot), "stun") << "no walking while the agent is off";
+  EXPECT_EQ(bot.avoidQueue.size(), 1u);
+  RunUntil(4.0f, [&] { return AvoidStateName(bot) != "stun"; });
+  EXPECT_EQ(AvoidStateName(bot), "random");
+  EXPECT_TRUE(bot.nav->Enabled());
+  bot.AvoidObstacle(ColliderOf(Obstacle({5})));
+  EXPECT_EQ(AvoidStateName(bot), "target") << "on its feet, the next warning sends it";
+  EXPECT_NEAR(bot.nav->Destination().x, 5.0f, 0.3f);
 }
 
 TEST_F(AvoidTest, ABotWithoutItsTriggerSaysSo) {

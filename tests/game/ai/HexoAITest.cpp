@@ -1,8 +1,10 @@
 // The hexagon-arena bot on the real template: the axis it takes for each state of its
-// four probes, its walk from idle through the direction states, the frame in which it
-// changes direction, and the facing of its model.
+// four probes, how long a probe keeps its floor after a leave report, its walk from idle
+// through the direction states, the frame in which it changes direction, and the facing
+// of its model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,16 +47,32 @@ class HexoAITest : public qmtest::GameTest {
     ASSERT_NE(bot, nullptr);
     bot->rb()->SetUseGravity(false);  // nothing under it: the probes are set by hand
     Step(1, kFrame);                   // started: the probes' listeners are in place
+    Ground(true);
   }
-  /// Sets the probes as the physics step would leave them: floor under the open sides only.
-  void Probes(bool front, bool left, bool right, bool back) {
+  /// The ground probe on a tile (a stay report) or off it (a leave report).
+  void Ground(bool onFloor) {
+    auto* probe = bot->GetTransform().Find("CharacterModel")->GetGameObject().GetComponent<ColliderCheck>();
+    if (onFloor) probe->onTrigger.Invoke();
+    else probe->onExit.Invoke();
+  }
+  ColliderCheck* Probe(const std::string& name) {
+    return bot->GetTransform().Find("ColliderCheck/" + name)->GetGameObject().GetComponent<ColliderCheck>();
+  }
+  /// Reports the probes as the physics step would: a stay where there is floor, a leave
+  /// where there is none. A side whose floor is gone reads open for floorLossTime more.
+  void Report(bool front, bool left, bool right, bool back) {
     const std::map<std::string, bool> open = {{"FrontCheck", front}, {"LeftCheck", left}, {"RightCheck", right}, {"BackCheck", back}};
     for (auto& [name, on] : open) {
-      auto* probe = bot->GetTransform().Find("ColliderCheck/" + name)->GetGameObject().GetComponent<ColliderCheck>();
-      if (on) probe->onTrigger.Invoke();
-      else probe->onExit.Invoke();
+      if (on) Probe(name)->onTrigger.Invoke();
+      else Probe(name)->onExit.Invoke();
     }
   }
+  /// Floor under the open sides only, the lost ones gone for longer than floorLossTime.
+  void Probes(bool front, bool left, bool right, bool back) {
+    Report(front, left, right, back);
+    Wait(bot->floorLossTime + 0.02f);
+  }
+  void Wait(float seconds) { Step(static_cast<int>(std::lround(seconds / kFrame)), kFrame); }
   HexoAIState* Current() { return bot->StateMachine().CurrentState; }
   Vector3 Velocity() { return bot->rb()->Velocity(); }
 
@@ -88,6 +106,46 @@ TEST_F(HexoAITest, TheDrawnSideIsKeptWhenItHasFloorElseTheFirstOpenOfFrontLeftRi
   EXPECT_FALSE(ground.CheckMove(Dir::Idle));
 }
 
+TEST_F(HexoAITest, AProbeKeepsItsFloorThroughABriefLeaveAndDropsItOnceTheLossLasts) {
+  // Front drawn, left always open: the front probe's reports decide between front and
+  // the fallback left. 'S' is a stay report (floor), 'L' a leave report (any collider
+  // leaving), each followed by a wait in seconds.
+  struct Event {
+    char report;
+    float then;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Event> events;
+    Dir taken;
+  };
+  ASSERT_FLOAT_EQ(bot->floorLossTime, 0.1f);
+  const std::vector<Row> rows = {
+      {"on a tile", {{'S', 0.5f}}, Dir::Front},
+      {"left one tile this instant", {{'S', 0.0f}, {'L', 0.0f}}, Dir::Front},
+      {"between two tiles' reports", {{'S', 0.0f}, {'L', 0.05f}}, Dir::Front},
+      {"past the last tile", {{'S', 0.0f}, {'L', 0.15f}}, Dir::Left},
+      {"onto the next tile", {{'S', 0.0f}, {'L', 0.05f}, {'S', 0.5f}}, Dir::Front},
+      {"two colliders left in one step", {{'S', 0.0f}, {'L', 0.0f}, {'L', 0.05f}}, Dir::Front},
+      {"next tile, then past it", {{'S', 0.0f}, {'L', 0.05f}, {'S', 0.0f}, {'L', 0.15f}}, Dir::Left},
+      {"a leave long after the last stay", {{'S', 0.3f}, {'L', 0.0f}}, Dir::Left},
+  };
+  EXPECT_EQ(bot->groundState().CheckAndRandomMoveDir(Dir::Back), Dir::Idle) << "no probe has touched floor yet";
+  HexoGroundState& ground = bot->groundState();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Probes(false, true, false, false);  // front gone for a while, left open
+    ASSERT_EQ(ground.CheckAndRandomMoveDir(Dir::Front), Dir::Left);
+    auto* front = Probe("FrontCheck");
+    for (const Event& e : r.events) {
+      if (e.report == 'S') front->onTrigger.Invoke();
+      else front->onExit.Invoke();
+      Wait(e.then);
+    }
+    EXPECT_EQ(ground.CheckAndRandomMoveDir(Dir::Front), r.taken);
+  }
+}
+
 TEST_F(HexoAITest, EachSideIsDrawnAboutAQuarterOfTheTimeAndABlockedDrawFallsToFront) {
   HexoGroundState& ground = bot->groundState();
   std::map<Dir, int> seen;
@@ -104,13 +162,13 @@ TEST_F(HexoAITest, EachSideIsDrawnAboutAQuarterOfTheTimeAndABlockedDrawFallsToFr
   EXPECT_GT(seen[Dir::Front], 900);
 }
 
-TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideTheFrameFrontLosesItsFloor) {
-  Probes(false, false, false, false);
+TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideOnceFrontsFloorIsGone) {
+  Report(false, false, false, false);  // no floor yet
   Step(1, kFrame);
   ASSERT_EQ(Current(), &bot->idleState());
   Step(static_cast<int>(3.9f / kFrame), kFrame);
   EXPECT_EQ(Current(), &bot->idleState());
-  Probes(true, false, false, false);
+  Report(true, false, false, false);
   Step(12, kFrame);
   ASSERT_EQ(Current(), &bot->frontMoveState()) << "front after 4 s";
   Step(1, kFrame);
@@ -119,10 +177,21 @@ TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideTheFrameFrontLosesItsFloor
   const float runFor = bot->frontMoveState().m_MoveTime;
   EXPECT_TRUE(runFor == 2.0f || runFor == 3.0f || runFor == 4.0f) << runFor;
 
-  // Front loses its floor, only right has one: right at once, but this frame still goes front.
-  Probes(false, false, true, false);
-  Step(1, kFrame);
+  // Front loses its floor, only right has one: front goes on until the loss has lasted
+  // floorLossTime, then right in that frame, which still goes front. (The physics step
+  // reports a stay every step the probe is on a tile: the last one comes just before.)
+  Report(true, false, false, false);
+  Report(false, false, true, false);
+  const int graceFrames = static_cast<int>(bot->floorLossTime / kFrame);
+  Step(graceFrames - 1, kFrame);
+  EXPECT_EQ(Current(), &bot->frontMoveState()) << "a brief loss is not a lost floor";
+  int frames = 0;
+  while (Current() == &bot->frontMoveState() && frames < 5) {
+    Step(1, kFrame);
+    ++frames;
+  }
   EXPECT_EQ(Current(), &bot->rightMoveState());
+  EXPECT_LE(frames, 3) << "right within a frame or two of floorLossTime";
   EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
   Step(1, kFrame);
   EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
@@ -139,12 +208,36 @@ TEST_F(HexoAITest, ADirectionEndsWithItsTimerAndNoFloorAnywhereKeepsPushingFront
   Step(static_cast<int>((left + 0.05f) / kFrame), kFrame);
   EXPECT_TRUE(Current() != first || bot->frontMoveState().m_StateTimer > left) << "a fresh visit after the timer ran out";
 
-  Probes(false, false, false, false);
+  Probes(false, false, false, false);  // gone for good
   for (int i = 0; i < 5; ++i) {
     Step(1, kFrame);
     EXPECT_EQ(Current(), &bot->frontMoveState());
     EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
   }
+}
+
+TEST_F(HexoAITest, InTheAirTheBotDropsStraightDownAndWalksOnOnceItLands) {
+  Probes(true, true, true, true);
+  Step(static_cast<int>(4.1f / kFrame), kFrame);
+  ASSERT_EQ(Current(), &bot->frontMoveState());
+  // Through a hole: no floor under it or on any side.
+  Ground(false);
+  Probes(false, false, false, false);
+  EXPECT_FALSE(bot->isGrounded());
+  bot->rb()->SetVelocity({-4, -3, 0});
+  Step(1, kFrame);
+  EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f) << "no walking in the air";
+  EXPECT_NEAR(Velocity().z, 0.0f, 1e-3f);
+  EXPECT_NEAR(Velocity().y, -3.0f, 1e-3f) << "the fall is the body's own";
+  const HexoAIState* falling = Current();
+  Step(30, kFrame);
+  EXPECT_EQ(Current(), falling) << "no new side is drawn while falling";
+  // On the floor below, only right open: it walks right.
+  Ground(true);
+  Report(false, false, true, false);
+  Step(2, kFrame);
+  EXPECT_EQ(Current(), &bot->rightMoveState());
+  EXPECT_NEAR(Velocity().z, 4.0f, 1e-3f);
 }
 
 TEST_F(HexoAITest, TheModelFacesTheWalkAndKeepsItsFacingWhenStillOrFalling) {

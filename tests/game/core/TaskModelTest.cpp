@@ -2,6 +2,8 @@
 // stored, and taking a finished task's reward once.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/arch/EventBus.h"
 #include "engine/core/Application.h"
 #include "engine/io/LogCapture.h"
@@ -98,6 +100,27 @@ TEST_F(TaskModelTest, SameDayRestoresTheStoredListAndANewDayDrawsAgain) {
     EXPECT_EQ(Progress(), (std::vector<int>{0, 0, 0})) << seed;
     EXPECT_EQ(Store().GetString("dailyTaskDate"), "20261225");
   }
+}
+
+TEST_F(TaskModelTest, TheDaysDrawLeavesTheRunsRandomSequenceAlone) {
+  // A seeded run plays the same whether today's tasks were stored or are drawn now, and
+  // different days still draw all three sets.
+  auto nextAfterStart = [&](bool drawn) {
+    if (!drawn) StoreSet(1, {0, 0, 0});
+    else Store().SetString("dailyTaskDate", "");
+    engine::Random::SeedGlobal(99);
+    Restart();
+    return engine::Random::Global().NextUInt();
+  };
+  EXPECT_EQ(nextAfterStart(true), nextAfterStart(false));
+  std::set<std::string> firstNames;
+  for (int d = 1; d <= 28; ++d) {
+    SetDay(2027, 2, d);
+    Store().SetString("dailyTaskDate", "");
+    const auto& tasks = Restart().tasks();
+    firstNames.insert(tasks[0].Name + tasks[1].Name);
+  }
+  EXPECT_EQ(firstNames.size(), 3u);
 }
 
 TEST_F(TaskModelTest, UnusableStoredTextIsReplacedByAFreshDraw) {
