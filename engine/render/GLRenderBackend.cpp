@@ -5,7 +5,11 @@
 #include "engine/render/GLRenderBackend.h"
 
 #include <deque>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +28,12 @@ namespace {
 constexpr int kShadowSize = 2048;  // RenderModule snaps the shadow centre to this grid
 
 // ---------------------------------------------------------------- shaders
+#ifdef __EMSCRIPTEN__
+// WebGL2: the same bodies as OpenGL ES 3.0 shaders, with every precision stated.
+const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+#else
 const char* kHeader = "#version 330 core\n";
+#endif
 
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
