@@ -1,6 +1,6 @@
 # The browser build (emcc, through cmake/web/Toolchain.cmake): the engine, game and app sources as for the desktop, with the
 # browser front end instead of SDL, and the libraries scripts/build-web compiled into
-# QM_WEB_PREFIX. Produces index.html, index.js, index.wasm and index.data (the assets).
+# QM_WEB_PREFIX. Produces index.js, index.wasm and index.data (the assets).
 set(QM_WEB_PREFIX "" CACHE PATH "where the emcc-built libraries were installed")
 if(NOT EXISTS "${QM_WEB_PREFIX}/lib/libbullet.a")
   message(FATAL_ERROR "QM_WEB_PREFIX (${QM_WEB_PREFIX}) holds no libraries built with emcc; use scripts/build-web")
@@ -37,7 +37,7 @@ target_link_libraries(qm_game PUBLIC qm_engine)
 
 file(GLOB QM_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 add_executable(quillmarch ${QM_APP_SOURCES})
-set_target_properties(quillmarch PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+set_target_properties(quillmarch PROPERTIES OUTPUT_NAME index SUFFIX ".js")
 target_compile_options(quillmarch PRIVATE ${QM_WARNINGS})
 target_compile_definitions(quillmarch PRIVATE QM_VERSION="${PROJECT_VERSION}")
 set(libs ${QM_WEB_PREFIX}/lib/libbullet.a ${QM_WEB_PREFIX}/lib/libfreetype.a ${QM_WEB_PREFIX}/lib/libsqlite3.a)
@@ -53,7 +53,9 @@ target_link_options(quillmarch PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=5242880
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,ccall]
   -lopenal -lidbfs.js -lhtml5
-  --pre-js ${web}/pre.js --shell-file ${web}/shell.html
+  --pre-js ${web}/pre.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@${font}")
-set_property(TARGET quillmarch APPEND PROPERTY LINK_DEPENDS ${web}/pre.js ${web}/shell.html)
+set_property(TARGET quillmarch APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
+# The page itself is ours (emcc's own page maker is not used).
+add_custom_command(TARGET quillmarch POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)

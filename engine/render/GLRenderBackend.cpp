@@ -862,6 +862,11 @@ void GLRenderBackend::EndFrame() {
   // Bound the frames in flight whatever vsync says: without a display to pace it (the
   // offscreen driver) the game would queue frames faster than the driver draws them.
   Impl& m = *m_Impl;
+#ifdef __EMSCRIPTEN__
+  // A browser presents one frame per animation frame itself, and WebGL may not block.
+  (void)m;
+  return;
+#endif
   m.fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
   while (m.fences.size() > Impl::kFramesInFlight) {
     GLsync oldest = m.fences.front();

@@ -51,7 +51,9 @@ class Console {
   }
 }
 
-const starCount = (page) => page.evaluate(() => Module.ccall('quillmarch_setting_int', 'number', ['string', 'number'], ['starCount', -1]));
+// The stored star count (0 before the first stars), or -1 when the page cannot tell.
+const starCount = (page) => page.evaluate(() => (typeof Module !== 'undefined' && Module.ccall
+  ? Module.ccall('quillmarch_setting_int', 'number', ['string', 'number'], ['starCount', 0]) : -1));
 
 async function main() {
   await mkdir(out, { recursive: true });
