@@ -28,16 +28,23 @@ function fail(message) {
 class Console {
   constructor(page) {
     this.lines = [];
+    this.times = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.text()));
     page.on('pageerror', (e) => this.add(`page error: ${e.message}`));
   }
   add(line) {
     this.lines.push(line);
+    this.times.push(Date.now());
     if (process.env.QM_WEB_VERBOSE) console.log(`  | ${line}`);
     this.waiters = this.waiters.filter((w) => !(w.re.test(line) && (w.ok(line), true)));
   }
   mark() { return this.lines.length; }
+  // When (Date.now()) the first line from `from` on matching `re` arrived, or null.
+  when(re, from = 0) {
+    const i = this.lines.findIndex((l, n) => n >= from && re.test(l));
+    return i < 0 ? null : this.times[i];
+  }
   wait(re, seconds, from = 0, what = String(re)) {
     const seen = this.lines.slice(from).find((l) => re.test(l));
     if (seen) return Promise.resolve(seen);
@@ -77,9 +84,15 @@ async function main() {
     const log = new Console(page);
 
     // 1. The main menu.
+    const loadStart = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     const shown = await log.wait(/^web: first main menu frame (\d+) ms/, 120, 0, 'main menu');
     figures.firstMenuFrameMs = Number(/(\d+) ms/.exec(shown)[1]);
+    // Where the time to the menu goes: the page and its download, main() starting, the
+    // start-up notice, the menu scene.
+    figures.mainStartedMs = log.when(/quillmarch [0-9.]+ started/) - loadStart;
+    figures.noticeLoadedMs = log.when(/Scene loaded: health/) - loadStart;
+    figures.menuLoadedMs = log.when(/Scene loaded: MainMenu/) - loadStart;
     await new Promise((ok) => setTimeout(ok, 5000));
     const stats = await page.evaluate(() => globalThis.quillmarch.stats);
     figures.menuMeanFrameMs = stats.meanFrameMs;
