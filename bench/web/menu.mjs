@@ -21,7 +21,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const size = (await stat(join(site, 'index.wasm'))).size + (await stat(join(site, 'index.data'))).size;
 const server = await serve(site, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const first = [], frame = [], interval = [];
+const first = [], any = [], frame = [], interval = [];
 for (let i = 0; i < runs; ++i) {
   const profile = await mkdtemp(join(tmpdir(), 'qm-web-bench-'));
   const browser = await puppeteer.launch({
@@ -32,6 +32,8 @@ for (let i = 0; i < runs; ++i) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
     const menu = new Promise((ok) => page.on('console', (m) => {
+      const shown = /^web: first frame (\d+) ms/.exec(m.text());
+      if (shown) any.push(Number(shown[1]));
       const hit = /^web: first main menu frame (\d+) ms/.exec(m.text());
       if (hit) ok(Number(hit[1]));
     }));
@@ -50,5 +52,6 @@ for (let i = 0; i < runs; ++i) {
 server.close();
 console.log(`web menu: ${runs} runs, load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  wasm + data ${(size / 1048576).toFixed(1)} MB`);
+console.log(`  first frame (the start-up notice) ${median(any)} ms after the page load began (median; ${any.join(', ')})`);
 console.log(`  first main-menu frame ${median(first)} ms after the page load began (median; ${first.join(', ')})`);
 console.log(`  menu: mean frame time ${median(frame).toFixed(1)} ms on the main thread, ${median(interval).toFixed(1)} ms from frame to frame (${(1000 / median(interval)).toFixed(1)} fps)`);

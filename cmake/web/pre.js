@@ -44,10 +44,12 @@ Module.preRun.push(function () {
 })();
 
 // The front end's frame counter, published for the page (and the browser test) at the
-// end of every frame; the first frame of the main menu is announced on the console.
+// end of every frame; the very first frame (the start-up notice, shown 3 s by design) and
+// the first frame of the main menu are announced on the console.
 Module.quillmarchFrame = function (frames, steadyFrames, meanFrameMs, meanIntervalMs, scene, firstMenu) {
   var q = (globalThis.quillmarch = globalThis.quillmarch || {});
   q.stats = { frames: frames, steadyFrames: steadyFrames, meanFrameMs: meanFrameMs, meanIntervalMs: meanIntervalMs, scene: scene };
+  if (frames === 1) console.log('web: first frame ' + Math.round(performance.now()) + ' ms after the page started loading');
   if (firstMenu) {
     q.menuShownAt = performance.now();
     console.log('web: first main menu frame ' + Math.round(q.menuShownAt) + ' ms after the page started loading');

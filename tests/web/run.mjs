@@ -90,6 +90,7 @@ async function main() {
     figures.firstMenuFrameMs = Number(/(\d+) ms/.exec(shown)[1]);
     // Where the time to the menu goes: the page and its download, main() starting, the
     // start-up notice, the menu scene.
+    figures.firstFrameMs = Number(/(\d+) ms/.exec(await log.wait(/^web: first frame \d+ ms/, 5, 0, 'first frame'))[1]);
     figures.mainStartedMs = log.when(/quillmarch [0-9.]+ started/) - loadStart;
     figures.noticeLoadedMs = log.when(/Scene loaded: health/) - loadStart;
     figures.menuLoadedMs = log.when(/Scene loaded: MainMenu/) - loadStart;
