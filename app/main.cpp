@@ -4,6 +4,10 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <CLI/CLI.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <vector>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <thread>
@@ -136,6 +141,74 @@ int CheckScenes(const std::string& asked) {
   return 0;
 }
 
+// The frame loop and what it owns, on the heap so that a browser can drive it one frame
+// at a time after Run has returned. Members go in reverse order: front end, engine, store.
+class FrameLoop {
+ public:
+  FrameLoop(const Options& o, std::unique_ptr<engine::Engine> eng, std::unique_ptr<engine::FrontEnd> frontEnd,
+            std::unique_ptr<engine::SettingsStore> store)
+      : m_Options(o), m_Store(std::move(store)), m_Engine(std::move(eng)), m_FrontEnd(std::move(frontEnd)) {
+    m_FixedStep = o.frameTime > 0.0 || o.headless;
+    m_FixedDt = o.frameTime > 0.0 ? static_cast<float>(o.frameTime) : 1.0f / 60.0f;
+    m_Last = m_LastRetry = std::chrono::steady_clock::now();
+  }
+
+  /// One frame; false once the loop is over.
+  bool Step() {
+    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames) return false;
+    ++m_Frame;
+    if (!m_FrontEnd->BeginFrame()) return false;
+    float dt = m_FixedDt;
+    if (!m_FixedStep) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - m_Last).count();
+      m_Last = now;
+    }
+    m_Engine->Tick(dt);
+    m_FrontEnd->EndFrame();
+    if (m_Engine->QuitRequested()) return false;
+#ifndef __EMSCRIPTEN__
+    // The browser paces its own frames.
+    if (!m_FixedStep) {
+      // The player's frame cap: the rest of the frame's share of a second is slept away.
+      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Last).count();
+      if (double wait = engine::DisplaySettings::WaitForCap(spent, engine::DisplaySettings::Current().FrameCap()); wait > 0.0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+#endif
+    if (m_Store->UnwrittenCount() > 0) {
+      auto now = std::chrono::steady_clock::now();
+      if (std::chrono::duration<double>(now - m_LastRetry).count() >= kRetryWritesEvery) {
+        m_LastRetry = now;
+        m_Store->RetryWrites();
+      }
+    }
+    return true;
+  }
+
+  /// Closes the front end, writes what is left and gives the exit code.
+  int Finish() {
+    m_FrontEnd->Shutdown();
+    engine::SettingsStore& store = *m_Store;
+    if (store.UnwrittenCount() > 0 && !store.RetryWrites())
+      engine::Log::Error(fmt::format("{}: {} values could not be written before the game closed", store.Path().string(), store.UnwrittenCount()));
+    engine::SettingsStore::SetWriteFailureHandler(nullptr);
+    engine::SettingsStore::SetCurrent(nullptr);
+    return engine::Application::ExitCode();
+  }
+
+ private:
+  static constexpr double kRetryWritesEvery = 10.0;  // seconds of real time
+  const Options m_Options;
+  std::unique_ptr<engine::SettingsStore> m_Store;
+  std::unique_ptr<engine::Engine> m_Engine;
+  std::unique_ptr<engine::FrontEnd> m_FrontEnd;
+  bool m_FixedStep = false;
+  float m_FixedDt = 1.0f / 60.0f;
+  int m_Frame = 0;
+  std::chrono::steady_clock::time_point m_Last, m_LastRetry;
+};
+
 int Run(const Options& o, int argc, char** argv) {
   namespace fs = std::filesystem;
   engine::FrontEndOptions feo;
@@ -148,6 +221,10 @@ int Run(const Options& o, int argc, char** argv) {
   if (int bad = CheckScenes(o.scene); bad != 0) return bad;
 
   if (o.dataDirGiven) engine::Paths::SetDataDir(o.dataDir);
+#ifdef __EMSCRIPTEN__
+  // The browser keeps this folder in its IndexedDB (see the page's start-up script).
+  else engine::Paths::SetDataDir("/persist");
+#endif
   fs::path dataDir = engine::Paths::DataDir();
   // Before the log opens: the log itself may be one of the files that move.
   const std::vector<std::string> moved = engine::Paths::MoveOldFiles();
@@ -167,8 +244,7 @@ int Run(const Options& o, int argc, char** argv) {
   // A settings file that cannot be read is moved aside; the run starts with defaults
   // and tells the player once the menus are up.
   engine::SettingsStore::Opened opened = engine::SettingsStore::OpenOrSetAside(dataDir / "settings.db");
-  engine::SettingsStore& store = *opened.Store;
-  engine::SettingsStore::SetCurrent(&store);
+  engine::SettingsStore::SetCurrent(opened.Store.get());
 
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
   feo.fullscreen = o.fullscreen;
@@ -176,7 +252,7 @@ int Run(const Options& o, int argc, char** argv) {
   feo.stats = o.stats;
   feo.statsExcludedScene = "health";
 
-  engine::Engine eng;
+  auto eng = std::make_unique<engine::Engine>();
   // The container reads every stored key and both catalogues now, so that a broken
   // catalogue stops the run here with its file, line and column instead of mid-game.
   Quillmarch::GameProj::Interface();
@@ -192,7 +268,7 @@ int Run(const Options& o, int argc, char** argv) {
       std::cerr << "quillmarch: this build has no window front end; run with --headless\n";
       return 1;
     }
-    if (!frontEnd->Init(eng, feo)) {
+    if (!frontEnd->Init(*eng, feo)) {
       std::cerr << "quillmarch: a " << feo.width << "x" << feo.height
                 << " window cannot be opened (the line above says why); run with --headless "
                    "(or set SDL_VIDEODRIVER=offscreen for screenshots)\n";
@@ -200,7 +276,7 @@ int Run(const Options& o, int argc, char** argv) {
     }
   } else {
     frontEnd = engine::FrontEnd::CreateHeadless();
-    frontEnd->Init(eng, feo);
+    frontEnd->Init(*eng, feo);
     engine::Log::Info("running headless (no window, no sound)");
   }
 
@@ -225,43 +301,27 @@ int Run(const Options& o, int argc, char** argv) {
     Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_unreadable"));
   if (const auto& problems = Quillmarch::Controls::Bindings().Problems(); !problems.empty())
     Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("controls_unreadable") + "\n" + problems.front());
-  constexpr double kRetryWritesEvery = 10.0;  // seconds of real time
-  auto lastRetry = std::chrono::steady_clock::now();
-
-  const bool fixedStep = o.frameTime > 0.0 || o.headless;
-  const float fixedDt = o.frameTime > 0.0 ? static_cast<float>(o.frameTime) : 1.0f / 60.0f;
-  auto last = std::chrono::steady_clock::now();
-  for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-    if (!frontEnd->BeginFrame()) break;
-    float dt = fixedDt;
-    if (!fixedStep) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
-    eng.Tick(dt);
-    frontEnd->EndFrame();
-    if (eng.QuitRequested()) break;
-    if (!fixedStep) {
-      // The player's frame cap: the rest of the frame's share of a second is slept away.
-      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-      if (double wait = engine::DisplaySettings::WaitForCap(spent, engine::DisplaySettings::Current().FrameCap()); wait > 0.0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    }
-    if (store.UnwrittenCount() > 0) {
-      auto now = std::chrono::steady_clock::now();
-      if (std::chrono::duration<double>(now - lastRetry).count() >= kRetryWritesEvery) {
-        lastRetry = now;
-        store.RetryWrites();
-      }
-    }
+  auto loop = std::make_unique<FrameLoop>(o, std::move(eng), std::move(frontEnd), std::move(opened.Store));
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: it calls a frame each time it can show one. Nothing of
+  // this function's stack is used after this line.
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<FrameLoop*>(arg);
+        if (l->Step()) return;
+        emscripten_cancel_main_loop();
+        const int code = l->Finish();
+        delete l;
+        std::printf("quillmarch: the game ended with exit code %d\n", code);
+        std::fflush(stdout);
+      },
+      loop.release(), 0, 1);
+  return 0;
+#else
+  while (loop->Step()) {
   }
-  frontEnd->Shutdown();
-  if (store.UnwrittenCount() > 0 && !store.RetryWrites())
-    engine::Log::Error(fmt::format("{}: {} values could not be written before the game closed", store.Path().string(), store.UnwrittenCount()));
-  engine::SettingsStore::SetWriteFailureHandler(nullptr);
-  engine::SettingsStore::SetCurrent(nullptr);
-  return engine::Application::ExitCode();
+  return loop->Finish();
+#endif
 }
 
 }  // namespace

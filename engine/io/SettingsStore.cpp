@@ -26,6 +26,11 @@ enum class ValueType : int { Int = 1, Float = 2, String = 3 };
 
 SettingsStore* g_Current = nullptr;
 
+std::function<void()>& CommitHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -170,6 +175,7 @@ struct SettingsStore::Database {
 
   void StepWrite(sqlite3_stmt* statement, const std::filesystem::path& path, std::string_view what) const {
     if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError(path, what, DatabaseMessage(Db));
+    if (CommitHandler()) CommitHandler()();
   }
 
   // Leaves Select on the key's row and returns true if the row holds the wanted type;
@@ -308,6 +314,8 @@ std::function<void(const std::string&)>& WriteFailureHandler() {
   return handler;
 }
 }  // namespace
+
+void SettingsStore::SetCommitHandler(std::function<void()> handler) { CommitHandler() = std::move(handler); }
 
 void SettingsStore::SetWriteFailureHandler(std::function<void(const std::string&)> handler) { WriteFailureHandler() = std::move(handler); }
 

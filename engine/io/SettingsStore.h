@@ -68,6 +68,9 @@ public:
   /// Called once when writes start failing (again only after they all succeeded), with a
   /// message naming the file and the reason; the game shows it on screen.
   static void SetWriteFailureHandler(std::function<void(const std::string&)> handler);
+  /// Called after every write or delete that reached the file (the browser build copies
+  /// the file out to the page's storage then); nullptr clears.
+  static void SetCommitHandler(std::function<void()> handler);
 
   /// The store the game reads and writes; throws std::logic_error if none is set.
   static SettingsStore& Current();

@@ -4,6 +4,7 @@
 // monotonically rather than by watershed: it halves the bake of a course (about 50 ms
 // for the 40 x 220 course with 90 crates, against 75) for polygons that are a little
 // longer and thinner, which paths do not mind since they are straightened anyway.
+#ifndef QM_NO_RECAST  // a build without Recast/Detour uses NavMeshWithoutRecast.cpp
 #include "engine/nav/NavMesh.h"
 
 #include <DetourNavMesh.h>
@@ -370,3 +371,4 @@ bool NavMesh::IsValid(uint64_t ref) const {
 }
 
 }  // namespace engine
+#endif  // QM_NO_RECAST

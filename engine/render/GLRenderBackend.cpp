@@ -5,7 +5,11 @@
 #include "engine/render/GLRenderBackend.h"
 
 #include <deque>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +28,12 @@ namespace {
 
 
 // ---------------------------------------------------------------- shaders
+#ifdef __EMSCRIPTEN__
+// WebGL2: the same bodies as OpenGL ES 3.0 shaders, with every precision stated.
+const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+#else
 const char* kHeader = "#version 330 core\n";
+#endif
 
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -1063,6 +1072,10 @@ void GLRenderBackend::EndFrame() {
   // offscreen driver) the game would queue frames faster than the driver draws them.
   Impl& m = *m_Impl;
   m.ResolveScene();
+#ifdef __EMSCRIPTEN__
+  // A browser presents one frame per animation frame itself, and WebGL may not block.
+  return;
+#endif
   m.fences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
   while (m.fences.size() > Impl::kFramesInFlight) {
     GLsync oldest = m.fences.front();

@@ -8,7 +8,19 @@
 //   co_await engine::WaitUntil([&]{ return ...; });
 //   co_await SomeOtherRoutine();                  // runs it and waits for its end
 // After every co_await the world has moved on: reach other objects through Ref<T>.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// emcc's libc++ still keeps the coroutine support types under std::experimental; the
+// compiler finds them through these names.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
