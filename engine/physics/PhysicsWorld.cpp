@@ -66,7 +66,35 @@ void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+namespace {
+// The broadphase keeps pairs while their padded tree boxes overlap, which reach past the
+// objects' own bounds. A pair whose current bounds are apart has no contact within Bullet's
+// breaking distance (each bound is padded by it), so its narrowphase would only drop the
+// points it kept: drop them here and skip the shape test.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const btBroadphaseProxy* p0 = pair.m_pProxy0;
+  const btBroadphaseProxy* p1 = pair.m_pProxy1;
+  if (TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!pair.m_algorithm) return;
+  static thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
+  dispatcher.setNearCallback(&NearCallback);
+  // A moving proxy's tree box reaches ahead of it by as much as its own size in the way it
+  // goes, so that a body running along is re-inserted into the tree (and its pairs searched
+  // for again) every few steps instead of every step. The wider boxes only bring more
+  // candidate pairs, which the near callback above turns away by their true bounds.
+  broadphase.m_prediction = 1.0f;
+
   filter.impl = this;
   capsuleBox.penetration = &penetration;
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
