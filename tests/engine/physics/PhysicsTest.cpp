@@ -489,6 +489,46 @@ TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
   EXPECT_EQ(Count("Bean trigger-enter Bean"), 0);
 }
 
+TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {
+  // A character's capsule: centred above the body's origin, which stands at its feet.
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* bean = GameObject::Create("Bean");
+  bean->GetTransform().SetPosition({0, 0.5f, 0});
+  auto* capsule = bean->AddComponent<CapsuleCollider>();
+  capsule->SetCenter({0.5f, 0.75f, 0});
+  capsule->SetRadius(0.4f);
+  capsule->SetHeight(1.5f);
+  auto* rb = bean->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(60);
+  Vector3 p = bean->GetTransform().Position();
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);  // the feet on the floor
+  EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+  Vector3 lo, hi;
+  ASSERT_TRUE(capsule->GetBounds(lo, hi));
+  EXPECT_NEAR(lo.x, 0.1f, 0.02f);
+  EXPECT_NEAR(hi.y, 1.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_NEAR(hit.point.y, 1.5f, 0.03f);
+
+  // Code moves and turns it: the capsule swings round with the body and lands there.
+  bean->GetTransform().SetPositionAndRotation({3, 1, 0}, Quaternion::AngleAxis(90, Vector3::Up()));
+  Steps(60);
+  p = bean->GetTransform().Position();
+  EXPECT_NEAR(p.x, 3.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);
+  EXPECT_TRUE(bean->GetTransform().Rotation() == Quaternion::AngleAxis(90, Vector3::Up()));
+  ASSERT_TRUE(capsule->GetBounds(lo, hi));
+  EXPECT_NEAR((lo.z + hi.z) * 0.5f, -0.5f, 0.02f);  // the centre's +x offset now points along -z
+  EXPECT_NEAR((lo.x + hi.x) * 0.5f, 3.0f, 0.02f);
+  rb->SetVelocity({0, 0, 4});
+  Steps(5);
+  EXPECT_GT(bean->GetTransform().Position().z, 0.2f);
+  EXPECT_NEAR(bean->GetTransform().Position().y, 0.0f, 0.02f);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheFloorLetsTheBallFallAndReactivatingCatchesIt) {
   GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
   GameObject* ball = Ball("Ball", {0, 1, 0});
