@@ -89,11 +89,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher.setNearCallback(&NearCallback);
-  // A moving proxy's tree box reaches ahead of it by as much as its own size in the way it
+  // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
   // candidate pairs, which the near callback above turns away by their true bounds.
-  broadphase.m_prediction = 1.0f;
+  broadphase.m_prediction = 2.0f;
 
   filter.impl = this;
   capsuleBox.penetration = &penetration;
