@@ -99,6 +99,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   capsuleBox.penetration = &penetration;
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(owner.m_Gravity));
   // Static shapes are re-bounded by us when they move; Bullet need not refresh them every step.

@@ -41,6 +41,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SolverRows.h"
+#include "engine/physics/TriggerBoxCollision.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -176,6 +177,7 @@ struct PhysicsWorld::Impl {
   // Dedicated pair algorithms; declared before the dispatcher, which holds them.
   btGjkEpaPenetrationDepthSolver penetration;
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
+  physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

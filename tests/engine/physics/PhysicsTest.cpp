@@ -489,6 +489,43 @@ TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
   EXPECT_EQ(Count("Bean trigger-enter Bean"), 0);
 }
 
+TEST_F(PhysicsTest, SensorBoxOnABodyCrossesATileOncePerPass) {
+  // A character's ground sensor running over a tile trigger, square to it and turned.
+  for (float turn : {0.0f, 45.0f, 30.0f}) {
+    SCOPED_TRACE(turn);
+    m_Log.clear();
+    GameObject* tile = Box("Tile", {0, 0, 0}, {2, 0.2f, 2});
+    tile->GetTransform().SetRotation(Quaternion::AngleAxis(turn, Vector3::Up()));
+    tile->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Record(tile);
+    GameObject* runner = GameObject::Create("Runner");
+    runner->GetTransform().SetPosition({-4, 0.15f, 0.3f});
+    auto* rb = runner->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    GameObject* feet = GameObject::Create("Feet");
+    feet->GetTransform().SetParent(&runner->GetTransform(), false);
+    auto* sensor = feet->AddComponent<BoxCollider>();
+    sensor->SetSize({0.5f, 0.16f, 0.5f});
+    sensor->SetIsTrigger(true);
+    Record(feet);
+    Steps(1);
+    rb->SetVelocity({5, 0, 0});  // 0.1 m per step
+    Steps(80);
+    EXPECT_EQ(Count("Tile trigger-enter Feet"), 1);
+    EXPECT_EQ(Count("Tile trigger-exit Feet"), 1);
+    EXPECT_EQ(Count("Feet trigger-enter Tile"), 1);
+    EXPECT_EQ(Count("Feet trigger-exit Tile"), 1);
+    // Square to the path it stays over the tile's width plus the sensor's: 2.5 m.
+    if (turn == 0.0f) {
+      EXPECT_NEAR(Count("Tile trigger-stay Feet"), 25, 2);
+    }
+    Object::Destroy(tile);
+    Object::Destroy(runner);
+    Steps(1);
+  }
+}
+
 TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {
   // A character's capsule: centred above the body's origin, which stands at its feet.
   Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
