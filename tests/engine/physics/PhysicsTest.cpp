@@ -526,6 +526,25 @@ TEST_F(PhysicsTest, SensorBoxOnABodyCrossesATileOncePerPass) {
   }
 }
 
+TEST_F(PhysicsTest, CapsuleWhollyInsideATriggerStaysInItUntilItLeaves) {
+  // A character standing inside a tall sensor volume: its capsule's axis lies deep inside.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {4, 6, 4});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  GameObject* bean = GameObject::Create("Bean");
+  bean->AddComponent<CapsuleCollider>();
+  auto* rb = bean->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(10);
+  EXPECT_EQ(Count("Zone trigger-enter Bean"), 1);
+  EXPECT_EQ(Count("Zone trigger-stay Bean"), 9);
+  rb->SetVelocity({10, 0, 0});  // out past x = 2.5 within 15 steps
+  Steps(15);
+  EXPECT_EQ(Count("Zone trigger-exit Bean"), 1);
+  EXPECT_EQ(Count("Zone trigger-enter Bean"), 1);
+}
+
 TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {
   // A character's capsule: centred above the body's origin, which stands at its feet.
   Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
