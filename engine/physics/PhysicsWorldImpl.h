@@ -42,6 +42,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SolverRows.h"
 #include "engine/physics/TriggerBoxCollision.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -129,12 +130,17 @@ inline float DampingFor(float drag, float dt) {
 // Changes whenever the world pose of `t` may have changed: any local value of it or of an
 // ancestor was set, or the chain of parents is another. Lets the push skip the world-pose
 // walk for the (many) shapes that never move.
+// (Walked through the objects, whose links are inline: it runs for every collider every step.)
 inline uint64_t TransformStamp(const Transform& t) {
   uint64_t s = 0;
-  for (const Transform* p = &t; p; p = p->Parent())
-    s = s * 1000003u + p->ChangeCount() + (reinterpret_cast<uintptr_t>(p) >> 4);
+  for (const GameObject* g = &t.GetGameObject(); g; g = g->Parent()) {
+    const Transform& p = g->GetTransform();
+    s = s * 1000003u + p.ChangeCount() + (reinterpret_cast<uintptr_t>(&p) >> 4);
+  }
   return s;
 }
+/// A component's transform without the out-of-line call.
+inline Transform& TransformOf(const Component& c) { return c.GetGameObject().GetTransform(); }
 
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
 constexpr float kTouchSlop = 0.01f;
