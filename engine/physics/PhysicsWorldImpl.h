@@ -12,8 +12,7 @@
 //   PhysicsWorldQueries.cpp    sphere overlap and ray casts.
 //
 // Each body is one btRigidBody whose shape is its single solid collider (when that one
-// sits at the body's origin, or the body cannot turn and so may sit at the shape's centre)
-// or a compound of all its solid colliders. Static colliders
+// sits at the body's origin) or a compound of all its solid colliders. Static colliders
 // and every trigger get a collision object of their own; a trigger on a body follows the
 // body's pose. Touching pairs are read from Bullet's contact manifolds after the step,
 // resolved to engine colliders (compound children by the contact's child index), sorted
@@ -94,9 +93,6 @@ struct BodyState {
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
   uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
-  // The Bullet body's pose within the transform's (see RebuildBody), and its inverse.
-  btTransform shift = btTransform::getIdentity();
-  btTransform unshift = btTransform::getIdentity();
   // As the step began, for the relative velocity of contacts.
   Vector3 stepStartVelocity, stepStartAngular, stepStartCenter;
   bool inWorld = false;

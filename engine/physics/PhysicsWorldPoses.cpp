@@ -35,7 +35,7 @@ void PhysicsWorld::Impl::PushPoses() {
     if (moved) {
       b.pos = p;
       b.rot = q;
-      btTransform pose = Pose(p, q) * b.shift;
+      btTransform pose = Pose(p, q);
       b.body->setWorldTransform(pose);
       if (!b.kinematic) {
         // Code set the transform: teleport (a kinematic body keeps its previous pose in
@@ -123,7 +123,7 @@ void PhysicsWorld::Impl::WriteBack() {
       continue;
     }
     if (!b.body->isActive()) continue;
-    const btTransform w = b.body->getWorldTransform() * b.unshift;
+    const btTransform& w = b.body->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
     Quaternion q = FromBt(w.getRotation());
     Transform& t = TransformOf(*b.owner);

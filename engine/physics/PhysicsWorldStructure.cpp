@@ -183,6 +183,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.stamp = TransformStamp(t);
   b.kinematic = rb.IsKinematic();
   b.layer = rb.GetGameObject().Layer();
+  btTransform bodyPose = Pose(b.pos, b.rot);
+  btTransform inv = bodyPose.inverse();
+
   // Solids in a stable order, so that child indices follow the list.
   b.offsetChildren = false;
   for (size_t i = 0; i < b.solids.size(); ++i) {
@@ -195,26 +198,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
       c.scale = s;
       BuildShape(c, s);
     }
+    c.localToBody = inv * ColliderWorld(c);
     c.childIndex = static_cast<int>(i);
     if (&c.owner->GetGameObject() != &rb.GetGameObject()) b.offsetChildren = true;
   }
-  // A dynamic body that cannot turn, with its one solid off its origin (a character's
-  // capsule centred at its waist): the Bullet body sits at the shape's centre instead of
-  // wrapping the shape in a compound. Where the mass sits does not matter to a body that
-  // never turns, and each of its pairs is then one shape test instead of a compound's
-  // walk over its children.
-  const bool fixedTurn =
-      (rb.Constraints() & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
-  b.shift.setIdentity();
-  if (!b.kinematic && fixedTurn && b.solids.size() == 1 && !b.offsetChildren) b.shift = b.solids[0]->centerOffset;
-  b.unshift = b.shift.inverse();
-  btTransform bodyPose = Pose(b.pos, b.rot) * b.shift;
-  btTransform inv = bodyPose.inverse();
-  for (ColliderState* c : b.solids) c->localToBody = inv * ColliderWorld(*c);
   btCollisionShape* shape = nullptr;
   b.compound.reset();
   bool single = b.solids.size() == 1 && !b.offsetChildren &&
-                (b.solids[0]->centerOffset.getOrigin().fuzzyZero() || !b.shift.getOrigin().fuzzyZero());
+                b.solids[0]->centerOffset.getOrigin().fuzzyZero();
   if (single) {
     shape = b.solids[0]->shape.get();
   } else if (!b.solids.empty()) {
