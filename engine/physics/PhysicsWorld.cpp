@@ -67,14 +67,29 @@ void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
 }
 
 namespace {
-// The broadphase keeps pairs while their padded tree boxes overlap, which reach past the
-// objects' own bounds. A pair whose current bounds are apart has no contact within Bullet's
-// breaking distance (each bound is padded by it), so its narrowphase would only drop the
-// points it kept: drop them here and skip the shape test.
+// How far out Bullet keeps an object's contact points (unknown objects: everything).
+btScalar KeepsPointsTo(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer())->keepsPointsTo;
+  if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderState*>(o->getUserPointer())->keepsPointsTo;
+  return BT_LARGE_FLOAT;
+}
+
+// The broadphase keeps pairs while their tree boxes overlap, which reach well past the
+// objects' own bounds. A pair whose bounds are apart by more than the distance out to which
+// Bullet keeps the pair's points has no contact to find, so its narrowphase would only
+// drop the points it kept: drop them here and skip the shape test.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const btBroadphaseProxy* p0 = pair.m_pProxy0;
   const btBroadphaseProxy* p1 = pair.m_pProxy1;
-  if (TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+  // The manifold's breaking distance is the smaller of the two shapes' (Bullet's relative
+  // threshold), or Bullet's default; the bounds of objects that never moved are not padded,
+  // so pad here.
+  const btScalar keep =
+      btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                                             KeepsPointsTo(static_cast<const btCollisionObject*>(p1->m_clientObject))));
+  const btVector3 reach(keep, keep, keep);
+  if (keep >= BT_LARGE_FLOAT ||
+      TestAabbAgainstAabb2(p0->m_aabbMin - reach, p0->m_aabbMax + reach, p1->m_aabbMin, p1->m_aabbMax)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }

@@ -69,6 +69,7 @@ struct ColliderState {
   std::vector<btScalar> meshVerts;
   std::vector<int> meshIndices;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  btScalar keepsPointsTo = BT_LARGE_FLOAT;     // its object's shape's contact breaking distance
   btTransform localToBody = btTransform::getIdentity();
   btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform
   // The transform's world pose and scale when we last pushed it.
@@ -86,6 +87,7 @@ struct BodyState {
   bool offsetChildren = false;  // some solid collider sits on another object than the body's
   int layer = 0;
   std::unique_ptr<btRigidBody> body;
+  btScalar keepsPointsTo = BT_LARGE_FLOAT;  // its shape's contact breaking distance
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
