@@ -134,6 +134,18 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
       else
         result->addContactPoint(-normal, onBoxSurface + normal * separation, separation);
     }
+  } else if ((capW->getCollisionObject()->getCollisionFlags() | boxW->getCollisionObject()->getCollisionFlags()) &
+             btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+    // The axis reaches into the box's core, and one side is a trigger (a character standing
+    // in a tile's sensor volume): it only asks whether they overlap, which they do by at
+    // least the radius, so the penetration solver's way out is not needed.
+    const btVector3 normal = boxXf.getBasis().getColumn(1);
+    const btScalar separation = -(radius + boxMargin);
+    const btVector3 onBoxSurface = boxXf(onCore);
+    if (capsuleFirst)
+      result->addContactPoint(normal, onBoxSurface, separation);
+    else
+      result->addContactPoint(-normal, onBoxSurface + normal * separation, separation);
   } else {
     // The axis reaches into the box's core: the penetration solver finds the way out.
     btVoronoiSimplexSolver simplex;

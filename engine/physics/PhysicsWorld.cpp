@@ -66,11 +66,55 @@ void detail::DynamicsWorld::createPredictiveContacts(btScalar dt) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+namespace {
+// How far out Bullet keeps an object's contact points (unknown objects: everything).
+btScalar KeepsPointsTo(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return static_cast<const BodyState*>(o->getUserPointer())->keepsPointsTo;
+  if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderState*>(o->getUserPointer())->keepsPointsTo;
+  return BT_LARGE_FLOAT;
+}
+
+// The broadphase keeps pairs while their tree boxes overlap, which reach well past the
+// objects' own bounds. A pair whose bounds are apart by more than the distance out to which
+// Bullet keeps the pair's points has no contact to find, so its narrowphase would only
+// drop the points it kept: drop them here and skip the shape test.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const btBroadphaseProxy* p0 = pair.m_pProxy0;
+  const btBroadphaseProxy* p1 = pair.m_pProxy1;
+  // The manifold's breaking distance is the smaller of the two shapes' (Bullet's relative
+  // threshold), or Bullet's default; the bounds of objects that never moved are not padded,
+  // so pad here.
+  const btScalar keep =
+      btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(static_cast<const btCollisionObject*>(p0->m_clientObject)),
+                                             KeepsPointsTo(static_cast<const btCollisionObject*>(p1->m_clientObject))));
+  const btVector3 reach(keep, keep, keep);
+  if (keep >= BT_LARGE_FLOAT ||
+      TestAabbAgainstAabb2(p0->m_aabbMin - reach, p0->m_aabbMax + reach, p1->m_aabbMin, p1->m_aabbMax)) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!pair.m_algorithm) return;
+  static thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
+  dispatcher.setNearCallback(&NearCallback);
+  // A moving proxy's tree box reaches ahead of it by its own size in the way it
+  // goes, so that a body running along is re-inserted into the tree (and its pairs searched
+  // for again) every few steps instead of every step. The wider boxes only bring more
+  // candidate pairs, which the near callback above turns away by their true bounds.
+  broadphase.m_prediction = 2.0f;
+
   filter.impl = this;
   capsuleBox.penetration = &penetration;
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(owner.m_Gravity));
   // Static shapes are re-bounded by us when they move; Bullet need not refresh them every step.

@@ -40,6 +40,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SolverRows.h"
+#include "engine/physics/TriggerBoxCollision.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -67,6 +69,7 @@ struct ColliderState {
   std::vector<btScalar> meshVerts;
   std::vector<int> meshIndices;
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+  btScalar keepsPointsTo = BT_LARGE_FLOAT;     // its object's shape's contact breaking distance
   btTransform localToBody = btTransform::getIdentity();
   btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform
   // The transform's world pose and scale when we last pushed it.
@@ -84,6 +87,7 @@ struct BodyState {
   bool offsetChildren = false;  // some solid collider sits on another object than the body's
   int layer = 0;
   std::unique_ptr<btRigidBody> body;
+  btScalar keepsPointsTo = BT_LARGE_FLOAT;  // its shape's contact breaking distance
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
@@ -124,12 +128,17 @@ inline float DampingFor(float drag, float dt) {
 // Changes whenever the world pose of `t` may have changed: any local value of it or of an
 // ancestor was set, or the chain of parents is another. Lets the push skip the world-pose
 // walk for the (many) shapes that never move.
+// (Walked through the objects, whose links are inline: it runs for every collider every step.)
 inline uint64_t TransformStamp(const Transform& t) {
   uint64_t s = 0;
-  for (const Transform* p = &t; p; p = p->Parent())
-    s = s * 1000003u + p->ChangeCount() + (reinterpret_cast<uintptr_t>(p) >> 4);
+  for (const GameObject* g = &t.GetGameObject(); g; g = g->Parent()) {
+    const Transform& p = g->GetTransform();
+    s = s * 1000003u + p.ChangeCount() + (reinterpret_cast<uintptr_t>(&p) >> 4);
+  }
   return s;
 }
+/// A component's transform without the out-of-line call.
+inline Transform& TransformOf(const Component& c) { return c.GetGameObject().GetTransform(); }
 
 // Contacts at most this far apart count as touching (Bullet keeps points a little past contact).
 constexpr float kTouchSlop = 0.01f;
@@ -172,6 +181,7 @@ struct PhysicsWorld::Impl {
   // Dedicated pair algorithms; declared before the dispatcher, which holds them.
   btGjkEpaPenetrationDepthSolver penetration;
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
+  physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -12,7 +12,7 @@ void PhysicsWorld::Impl::PushPoses() {
     BodyState& b = *bp;
     if (!b.body) continue;
     Rigidbody& rb = *b.owner;
-    Transform& t = rb.GetTransform();
+    Transform& t = TransformOf(rb);
     if (rb.GetGameObject().Layer() != b.layer) {
       b.dirty = true;
       structureDirty = true;
@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::PushPoses() {
     if (b.offsetChildren) {
       btTransform inv = Pose(b.pos, b.rot).inverse();
       for (ColliderState* c : b.solids) {
-        Transform& ct = c->owner->GetTransform();
+        Transform& ct = TransformOf(*c->owner);
         Vector3 cp = ct.Position();
         Quaternion cq = ct.Rotation();
         if (SamePose(cp, cq, c->pos, c->rot)) continue;
@@ -63,7 +63,7 @@ void PhysicsWorld::Impl::PushPoses() {
     // to face the way its character runs turns with it.
     for (ColliderState* c : b.triggers) {
       if (!c->object) continue;
-      Transform& ct = c->owner->GetTransform();
+      Transform& ct = TransformOf(*c->owner);
       uint64_t cs = TransformStamp(ct);
       if (cs == c->stamp) continue;
       c->stamp = cs;
@@ -75,7 +75,7 @@ void PhysicsWorld::Impl::PushPoses() {
   for (auto& cp : colliders) {
     ColliderState& c = *cp;
     if (c.body || !c.object) continue;
-    Transform& t = c.owner->GetTransform();
+    Transform& t = TransformOf(*c.owner);
     if (c.owner->GetGameObject().Layer() != c.layer) {
       c.dirty = true;
       structureDirty = true;
@@ -126,7 +126,7 @@ void PhysicsWorld::Impl::WriteBack() {
     const btTransform& w = b.body->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
     Quaternion q = FromBt(w.getRotation());
-    Transform& t = b.owner->GetTransform();
+    Transform& t = TransformOf(*b.owner);
     if (!(p == b.pos)) t.SetPosition(p);
     if (!SamePose(Vector3{}, q, Vector3{}, b.rot)) t.SetRotation(q);
     // Remember what the transform now holds, so that only code's own changes read as moves.

@@ -90,6 +90,7 @@ void PhysicsWorld::Impl::AddTriggerObject(ColliderState& c, const btTransform& p
   flags |= onBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   c.object->setCollisionFlags(flags);
   c.object->setActivationState(onBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  c.keepsPointsTo = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
   world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
@@ -156,6 +157,7 @@ void PhysicsWorld::Impl::JoinCollider(ColliderState& c) {
   body->setUserPointer(&c);
   world.addRigidBody(body.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
   c.object = std::move(body);
+  c.keepsPointsTo = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
@@ -217,6 +219,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     shape = b.empty.get();
   }
 
+  b.keepsPointsTo = shape->getContactBreakingThreshold(gContactBreakingThreshold);
   float mass = b.kinematic ? 0.0f : std::max(rb.Mass(), 1e-4f);
   btVector3 inertia(0, 0, 0);
   if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);

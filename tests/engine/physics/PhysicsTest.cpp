@@ -489,6 +489,102 @@ TEST_F(PhysicsTest, SensorUnderATurningModelFollowsItAndIgnoresItsOwnBody) {
   EXPECT_EQ(Count("Bean trigger-enter Bean"), 0);
 }
 
+TEST_F(PhysicsTest, SensorBoxOnABodyCrossesATileOncePerPass) {
+  // A character's ground sensor running over a tile trigger, square to it and turned.
+  for (float turn : {0.0f, 45.0f, 30.0f}) {
+    SCOPED_TRACE(turn);
+    m_Log.clear();
+    GameObject* tile = Box("Tile", {0, 0, 0}, {2, 0.2f, 2});
+    tile->GetTransform().SetRotation(Quaternion::AngleAxis(turn, Vector3::Up()));
+    tile->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Record(tile);
+    GameObject* runner = GameObject::Create("Runner");
+    runner->GetTransform().SetPosition({-4, 0.15f, 0.3f});
+    auto* rb = runner->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    GameObject* feet = GameObject::Create("Feet");
+    feet->GetTransform().SetParent(&runner->GetTransform(), false);
+    auto* sensor = feet->AddComponent<BoxCollider>();
+    sensor->SetSize({0.5f, 0.16f, 0.5f});
+    sensor->SetIsTrigger(true);
+    Record(feet);
+    Steps(1);
+    rb->SetVelocity({5, 0, 0});  // 0.1 m per step
+    Steps(80);
+    EXPECT_EQ(Count("Tile trigger-enter Feet"), 1);
+    EXPECT_EQ(Count("Tile trigger-exit Feet"), 1);
+    EXPECT_EQ(Count("Feet trigger-enter Tile"), 1);
+    EXPECT_EQ(Count("Feet trigger-exit Tile"), 1);
+    // Square to the path it stays over the tile's width plus the sensor's: 2.5 m.
+    if (turn == 0.0f) {
+      EXPECT_NEAR(Count("Tile trigger-stay Feet"), 25, 2);
+    }
+    Object::Destroy(tile);
+    Object::Destroy(runner);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, CapsuleWhollyInsideATriggerStaysInItUntilItLeaves) {
+  // A character standing inside a tall sensor volume: its capsule's axis lies deep inside.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {4, 6, 4});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  GameObject* bean = GameObject::Create("Bean");
+  bean->AddComponent<CapsuleCollider>();
+  auto* rb = bean->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(10);
+  EXPECT_EQ(Count("Zone trigger-enter Bean"), 1);
+  EXPECT_EQ(Count("Zone trigger-stay Bean"), 9);
+  rb->SetVelocity({10, 0, 0});  // out past x = 2.5 within 15 steps
+  Steps(15);
+  EXPECT_EQ(Count("Zone trigger-exit Bean"), 1);
+  EXPECT_EQ(Count("Zone trigger-enter Bean"), 1);
+}
+
+TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {
+  // A character's capsule: centred above the body's origin, which stands at its feet.
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject* bean = GameObject::Create("Bean");
+  bean->GetTransform().SetPosition({0, 0.5f, 0});
+  auto* capsule = bean->AddComponent<CapsuleCollider>();
+  capsule->SetCenter({0.5f, 0.75f, 0});
+  capsule->SetRadius(0.4f);
+  capsule->SetHeight(1.5f);
+  auto* rb = bean->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(60);
+  Vector3 p = bean->GetTransform().Position();
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);  // the feet on the floor
+  EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+  Vector3 lo, hi;
+  ASSERT_TRUE(capsule->GetBounds(lo, hi));
+  EXPECT_NEAR(lo.x, 0.1f, 0.02f);
+  EXPECT_NEAR(hi.y, 1.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_NEAR(hit.point.y, 1.5f, 0.03f);
+
+  // Code moves and turns it: the capsule swings round with the body and lands there.
+  bean->GetTransform().SetPositionAndRotation({3, 1, 0}, Quaternion::AngleAxis(90, Vector3::Up()));
+  Steps(60);
+  p = bean->GetTransform().Position();
+  EXPECT_NEAR(p.x, 3.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 0.0f, 0.02f);
+  EXPECT_TRUE(bean->GetTransform().Rotation() == Quaternion::AngleAxis(90, Vector3::Up()));
+  ASSERT_TRUE(capsule->GetBounds(lo, hi));
+  EXPECT_NEAR((lo.z + hi.z) * 0.5f, -0.5f, 0.02f);  // the centre's +x offset now points along -z
+  EXPECT_NEAR((lo.x + hi.x) * 0.5f, 3.0f, 0.02f);
+  rb->SetVelocity({0, 0, 4});
+  Steps(5);
+  EXPECT_GT(bean->GetTransform().Position().z, 0.2f);
+  EXPECT_NEAR(bean->GetTransform().Position().y, 0.0f, 0.02f);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheFloorLetsTheBallFallAndReactivatingCatchesIt) {
   GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
   GameObject* ball = Ball("Ball", {0, 1, 0});
