@@ -37,17 +37,27 @@ void CueLine::Show(const std::string& key, const std::string& fallback) {
     }
     if (!g_Instance) return;
   }
-  if (g_Instance->label) g_Instance->label->SetText(PanelText::Get(key, fallback));
+  g_Instance->m_Key = key;
+  g_Instance->m_Fallback = fallback;
+  g_Instance->m_TextPending = true;
   if (g_Instance->strip) g_Instance->strip->SetActive(true);
   g_Instance->m_HideAt = engine::Engine::Current().GetClock().UnscaledTime() + kSeconds;
 }
 
+void CueLine::ApplyText() {
+  if (!m_TextPending) return;
+  m_TextPending = false;
+  if (label) label->SetText(PanelText::Get(m_Key, m_Fallback));
+}
+
 std::string CueLine::Showing() {
+  if (g_Instance) g_Instance->ApplyText();
   if (!g_Instance || !g_Instance->strip || !g_Instance->strip->ActiveSelf() || !g_Instance->label) return "";
   return g_Instance->label->GetText();
 }
 
 void CueLine::Update() {
+  ApplyText();
   if (strip && strip->ActiveSelf() && engine::Engine::Current().GetClock().UnscaledTime() >= m_HideAt) strip->SetActive(false);
 }
 

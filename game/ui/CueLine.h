@@ -20,7 +20,8 @@ class CueLine final : public engine::Component {
   static constexpr float kSeconds = 1.6f;  // of real time: the countdown runs while paused
 
   /// Shows the text table's `key` in the current language (`fallback` when it is missing),
-  /// making the line on first use. Safe without a scene.
+  /// making the line on first use. Safe without a scene. The text is looked up when the line
+  /// next updates, so a cue costs the caller no table lookup.
   static void Show(const std::string& key, const std::string& fallback);
   /// The line's current text, empty when hidden (tests).
   static std::string Showing();
@@ -33,7 +34,11 @@ class CueLine final : public engine::Component {
   void Reflect(engine::FieldVisitor& v) override;
 
  private:
+  void ApplyText();
+
   double m_HideAt = 0.0;
+  std::string m_Key, m_Fallback;
+  bool m_TextPending = false;
 };
 
 }  // namespace Quillmarch::UI

@@ -21,7 +21,7 @@ ACTIONS = ["control_move_up", "control_move_down", "control_move_left", "control
            "control_view_up", "control_view_down", "control_view_left", "control_view_right",
            "control_jump", "control_speed", "control_pause"]
 
-WINDOW = (1560, 1000)
+WINDOW = (1560, 900)  # wide windows scale the canvas up a little: this still fits 2400 x 1080
 ROW_H, ROW_GAP = 84, 10
 LABEL_W = 470
 ENTRY_W, ENTRY_H, ENTRY_GAP = 300, 70, 24
@@ -62,7 +62,7 @@ def heads():
 
 
 def controls_panel():
-    list_top, list_bottom = 184, 190
+    list_top, list_bottom = 180, 150
     return ui.dim_root("ControlsPanel", {"type": "ControlsPanel"},
                        {"defaultButton": "Panel/List/Viewport/Content/Row0/Key0"}, [
         node("Panel", rt(size=WINDOW), ui.panel_image(), children=[
@@ -86,7 +86,7 @@ def controls_panel():
                                    children=[row(i, k) for i, k in enumerate(ACTIONS)]),
                           ]),
                  ]),
-            node("Footer", rt((0, 0), (1, 0), (0.5, 0), (0, 24), (-60, 150)), children=[
+            node("Footer", rt((0, 0), (1, 0), (0.5, 0), (0, 20), (-60, 120)), children=[
                 text_node("Message", None, rt((0, 0), (1, 1), (0, 0.5), (20, 0), (-420, 0)), size=32, colour=NAVY,
                           outline=None, align=3, wrap=True),
                 button("ResetBtn", rt((1, 0.5), None, (1, 0.5), (0, 0), (360, 96)), "orange", "reset_defaults", size=40),
