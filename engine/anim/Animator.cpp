@@ -174,11 +174,23 @@ void Animator::Advance(float dt) {
   for (size_t i = 0; i < targets; ++i) {
     GameObject* go = m_Targets[i].object.Get();
     if (!go) continue;
-    const Target& rest = m_Targets[i];
+    Target& target = m_Targets[i];
     Transform& tr = go->GetTransform();
-    tr.SetLocalPosition(rest.restPosition + dPos[i]);
-    tr.SetLocalEulerAngles(rest.restEuler + dRot[i]);
-    tr.SetLocalScale({rest.restScale.x * (1 + dScale[i].x), rest.restScale.y * (1 + dScale[i].y), rest.restScale.z * (1 + dScale[i].z)});
+    const Vector3 pos = target.restPosition + dPos[i];
+    const Vector3 euler = target.restEuler + dRot[i];
+    const Vector3 scale{target.restScale.x * (1 + dScale[i].x), target.restScale.y * (1 + dScale[i].y),
+                        target.restScale.z * (1 + dScale[i].z)};
+    if (!target.shown || tr.ChangeCount() != target.shownCount || pos != target.shownPosition || euler != target.shownEuler ||
+        scale != target.shownScale) {
+      tr.SetLocalPosition(pos);
+      tr.SetLocalEulerAngles(euler);
+      tr.SetLocalScale(scale);
+      target.shownPosition = pos;
+      target.shownEuler = euler;
+      target.shownScale = scale;
+      target.shownCount = tr.ChangeCount();
+      target.shown = true;
+    }
     if (active[i] >= 0.0f) {
       bool show = active[i] > 0.5f;
       if (go->ActiveSelf() != show) go->SetActive(show);

@@ -54,6 +54,11 @@ class Animator final : public Component {
   struct Target {
     Ref<GameObject> object;
     Vector3 restPosition, restEuler, restScale;
+    // The pose last written and the transform's change count just after: a pose that
+    // is the same again (a layer at rest) is not written, so the transform stays unchanged.
+    Vector3 shownPosition, shownEuler, shownScale;
+    uint64_t shownCount = 0;
+    bool shown = false;
   };
   struct LayerState {
     float weight = 0.0f;

@@ -104,8 +104,11 @@ void Engine::ResetProcessState() {
 }
 
 void Engine::OnComponentEnabled(Component& c) {
-  c.m_BehaviourSlot = static_cast<int32_t>(m_Behaviours.size());
-  m_Behaviours.push_back(&c);
+  // A component without any update (found on its first frame) needs no place in the list.
+  if (c.m_NoUpdates != Component::kNoUpdates) {
+    c.m_BehaviourSlot = static_cast<int32_t>(m_Behaviours.size());
+    m_Behaviours.push_back(&c);
+  }
   if (!c.m_Started) m_StartQueue.emplace_back(&c);
 }
 
@@ -133,9 +136,10 @@ void Engine::CompactBehaviours() {
 
 void Engine::RunStarts() {
   // Components enabled by a Start start in the same pass, so loop until the queue is dry.
+  // The two queues trade places and keep their buffers, so a frame with a start allocates nothing.
   SceneTree::WalkScope walk;
   for (int guard = 0; guard < 64 && !m_StartQueue.empty(); ++guard) {
-    std::vector<Ref<Component>> queue;
+    std::vector<Ref<Component>>& queue = m_Starting;
     queue.swap(m_StartQueue);
     for (auto& ref : queue) {
       Component* c = ref.Get();
@@ -143,19 +147,33 @@ void Engine::RunStarts() {
       c->m_Started = true;
       Guard(c, [&] { c->Start(); });
     }
+    queue.clear();
   }
 }
 
 template <class F>
-void Engine::ForBehaviours(F&& f) {
+void Engine::ForBehaviours(uint8_t skip, F&& f) {
   // The update walks follow the scene tree's walk rule: components enabled during the walk
   // wait for the next one (a component switched off and on again in the same walk moved
-  // to the end, so it is not updated twice); components switched off are skipped.
+  // to the end, so it is not updated twice); components switched off are skipped. So are
+  // components whose update is the empty default (`skip`); once all three are known to
+  // be, the component leaves the list.
   SceneTree::WalkScope walk;
   const size_t n = m_Behaviours.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = m_Behaviours[i];
-    if (c && c->m_Started) f(*c);
+    if (!c || !c->m_Started || (c->m_NoUpdates & skip)) continue;
+    // try/catch rather than Guard: no std::function per component and call.
+    try {
+      f(*c);
+    } catch (...) {
+      ReportException(c, std::current_exception());
+    }
+    if (c->m_NoUpdates == Component::kNoUpdates && m_Behaviours[i] == c) {
+      m_Behaviours[i] = nullptr;
+      c->m_BehaviourSlot = -1;
+      m_BehavioursDirty = true;
+    }
   }
 }
 
@@ -169,7 +187,7 @@ void Engine::Tick(float realDt) {
   int steps = m_Clock.TakeFixedSteps(kMaxFixedStepsPerFrame);
   for (int s = 0; s < steps; ++s) {
     m_Clock.BeginFixedStep();
-    ForBehaviours([this](Component& c) { Guard(&c, [&] { c.FixedUpdate(); }); });
+    ForBehaviours(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     float dt = m_Clock.FixedDeltaTime();
     ForModules([dt](EngineModule& m) { m.OnFixedStep(dt); });
     m_Clock.EndFixedStep();
@@ -178,13 +196,13 @@ void Engine::Tick(float realDt) {
   // 4. input
   ForModules([](EngineModule& m) { m.OnInput(); });
   // 5. Update, routines, timers
-  ForBehaviours([this](Component& c) { Guard(&c, [&] { c.Update(); }); });
+  ForBehaviours(Component::kNoUpdate, [](Component& c) { c.Update(); });
   m_Routines.Tick(
       m_Clock, [](Component& c) { return c.IsAlive() && c.GetGameObject().ActiveInHierarchy(); },
       [this](Component& c, std::exception_ptr e) { ReportException(&c, e); });
   ForModules([](EngineModule& m) { m.OnAfterUpdate(); });
   // 6. LateUpdate, tweens
-  ForBehaviours([this](Component& c) { Guard(&c, [&] { c.LateUpdate(); }); });
+  ForBehaviours(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
   ForModules([](EngineModule& m) { m.OnLateUpdate(); });
   // 7. render
   ForModules([](EngineModule& m) { m.OnRender(); });
@@ -211,9 +229,12 @@ void Engine::QueueDestroy(Object& obj, float delaySeconds) {
 
 void Engine::FlushDestroys() {
   if (SceneTree::InWalk()) return;  // never inside a walk: the end of the frame sweeps
+  // `due` and `later` are kept between frames so that a frame with a destroy allocates nothing.
+  std::vector<PendingDestroy>& due = m_DueDestroys;
+  std::vector<PendingDestroy>& later = m_LaterDestroys;
   for (int guard = 0; guard < 64 && !m_PendingDestroys.empty(); ++guard) {
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
+    due.clear();
+    later.clear();
     for (auto& p : m_PendingDestroys) {
       if (!p.life->alive) continue;
       (p.at <= m_Clock.Time() + 1e-9 ? due : later).push_back(p);
@@ -228,6 +249,8 @@ void Engine::FlushDestroys() {
         DestroyComponentImmediate(*c);
     }
   }
+  due.clear();  // lets go of the life tokens now, keeping the buffers
+  later.clear();
 }
 
 void Engine::DestroyImmediate(GameObject& go) { SceneTree::DestroyNow(go); }

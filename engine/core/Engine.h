@@ -117,7 +117,7 @@ class Engine {
   void ForModules(F&& f);
   void RunStarts();
   template <class F>
-  void ForBehaviours(F&& f);
+  void ForBehaviours(uint8_t skip, F&& f);
 
   Clock m_Clock;
   RoutineScheduler m_Routines;
@@ -126,12 +126,14 @@ class Engine {
   std::vector<Component*> m_Behaviours;  // enabled components in enable order; null = removed
   bool m_BehavioursDirty = false;
   std::vector<Ref<Component>> m_StartQueue;
+  std::vector<Ref<Component>> m_Starting;  // the queue being started (RunStarts)
   struct PendingDestroy {
     Object* obj;
     std::shared_ptr<LifeToken> life;
     double at;  // game time
   };
   std::vector<PendingDestroy> m_PendingDestroys;
+  std::vector<PendingDestroy> m_DueDestroys, m_LaterDestroys;  // FlushDestroys' scratch
   bool m_QuitRequested = false;
   int m_EscapedExceptions = 0;
   Clock* m_PrevClock = nullptr;

@@ -70,6 +70,10 @@ void MeshRenderer::SetMaterial(const MaterialPtr& material) {
 
 bool MeshRenderer::UpdateWorldBounds() {
   if (!m_Mesh) return false;
+  const uint64_t stamp = PoseStamp(GetTransform());
+  if (m_BoundsMesh == m_Mesh.get() && m_BoundsStamp == stamp) return true;
+  m_BoundsMesh = m_Mesh.get();
+  m_BoundsStamp = stamp;
   m_World = WorldMatrix(GetTransform());
   m_WorldBounds = m_Mesh->LocalBounds().Transformed(m_World);
   return true;

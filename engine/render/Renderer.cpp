@@ -13,6 +13,13 @@ Matrix4 Renderer::WorldMatrix(const Transform& t) {
   return parent ? WorldMatrix(*parent) * local : local;
 }
 
+uint64_t Renderer::PoseStamp(const Transform& t) {
+  uint64_t s = 0;
+  for (const Transform* p = &t; p; p = p->Parent())
+    s = s * 1000003u + p->ChangeCount() + (reinterpret_cast<uintptr_t>(p) >> 4);
+  return s ? s : 1;
+}
+
 void Renderer::OnEnable() { RenderModule::Get().Add(*this); }
 
 void Renderer::OnDisable() {

@@ -24,6 +24,9 @@ class Renderer : public Component {
 
   /// World matrix of a transform (parent chain of local TRS).
   static Matrix4 WorldMatrix(const Transform& t);
+  /// Changes whenever the world pose of `t` may have: a local value of it or of an ancestor
+  /// was set, or its chain of parents is another one. Never 0.
+  static uint64_t PoseStamp(const Transform& t);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -65,9 +65,6 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -88,6 +85,14 @@ class Component : public Object {
   bool HasStarted() const { return m_Started; }
 
  private:
+  // The per-frame updates, called by the engine only. They are private here so that no
+  // override can call these empty defaults: reaching one tells the engine the type has no
+  // such update, and it stops calling it (most components of a level have none).
+  virtual void FixedUpdate() { m_NoUpdates |= kNoFixedUpdate; }
+  virtual void Update() { m_NoUpdates |= kNoUpdate; }
+  virtual void LateUpdate() { m_NoUpdates |= kNoLateUpdate; }
+  static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoUpdates = 7;
+
   friend class SceneTree;  // lifecycle transitions
   friend class Engine;     // its update list and Start queue
   friend class GameObject;
@@ -97,6 +102,7 @@ class Component : public Object {
   bool m_Started = false;
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not
   bool m_Dying = false;          // the sweep has started on it
+  uint8_t m_NoUpdates = 0;       // kNo* bits: updates found to be the empty defaults
   int32_t m_BehaviourSlot = -1;  // index in the engine's update list while enabled
 };
 

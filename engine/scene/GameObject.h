@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -61,8 +63,15 @@ class GameObject final : public Object {
   /// First component of type T (a class or an interface it implements), or null.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      // A final type is matched by its type alone: the cast's walk of the class tree for
+      // every other component costs more (CanvasGroup and RectMask2D lookups each frame).
+      for (auto& c : m_Components)
+        if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    } else {
+      for (auto& c : m_Components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
   }
   template <class T>

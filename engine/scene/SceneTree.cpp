@@ -77,6 +77,11 @@ class SceneTree::Transition {
   const char* m_What;
 };
 
+std::vector<GameObject*>& SceneTree::ChildStack() {
+  static std::vector<GameObject*> stack;
+  return stack;
+}
+
 bool SceneTree::ShouldBeActive(const GameObject& go) {
   if (go.m_Constructing || go.m_Dying || !go.m_ActiveSelf) return false;
   return go.m_Parent ? go.m_Parent->m_ActiveInHierarchy : true;

@@ -104,10 +104,19 @@ class SceneTree {
   static void ForEachChild(GameObject& go, F&& f) {
     WalkScope walk;
     if (go.m_Children.empty()) return;
-    std::vector<GameObject*> members;
-    members.reserve(go.m_Children.size());
-    for (auto& ch : go.m_Children) members.push_back(ch.get());
-    for (GameObject* ch : members) {
+    // The children as they were go on one shared stack: a nested walk pushes its own above
+    // them and takes them off again, so walks allocate only while the stack first grows.
+    std::vector<GameObject*>& stack = ChildStack();
+    const size_t begin = stack.size();
+    for (auto& ch : go.m_Children) stack.push_back(ch.get());
+    const size_t end = stack.size();
+    struct Pop {
+      std::vector<GameObject*>& stack;
+      size_t size;
+      ~Pop() { stack.resize(size); }
+    } pop{stack, begin};
+    for (size_t i = begin; i < end; ++i) {
+      GameObject* ch = stack[i];
       if (ch->m_Parent != &go || !ch->IsAlive()) continue;
       if (!Call(f, *ch)) return;
     }
@@ -121,6 +130,7 @@ class SceneTree {
 
  private:
   class Transition;
+  static std::vector<GameObject*>& ChildStack();
 
   template <class F, class A>
   static bool Call(F& f, A& a) {

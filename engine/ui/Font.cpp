@@ -43,7 +43,8 @@ struct Font::Impl {
 Font::Font(std::string path) : m_Path(std::move(path)), m_Impl(std::make_unique<Impl>()) {
   m_Atlas = std::make_shared<TextureData>();
   m_Atlas->name = "UI glyph atlas";
-  ResetAtlas(kAtlasStartHeight);
+  // The atlas pixels (8 MB to clear) wait for the first glyph drawn: measuring text needs
+  // only advances, and a headless run never draws.
   Impl& im = *m_Impl;
   if (FT_Init_FreeType(&im.library) != 0) {
     Log::Error("UI: FreeType could not start; text will not be drawn");
@@ -98,6 +99,7 @@ void Font::ResetAtlas(int height) {
 
 bool Font::Place(int w, int h, int& x, int& y) {
   if (w + kPadding > kAtlasWidth) return false;
+  if (m_Atlas->height == 0) ResetAtlas(kAtlasStartHeight);
   if (m_ShelfX + w + kPadding > kAtlasWidth) {
     m_ShelfY += m_ShelfHeight;
     m_ShelfX = 0;

@@ -46,6 +46,7 @@ class Font {
   /// The glyph of `cp` at `pixelSize`, with an outside stroke of `outlinePixels` (0: the
   /// glyph itself) and, when `bold`, emboldened. Rasterised on first use.
   const Glyph& GetGlyph(char32_t cp, int pixelSize, int outlinePixels, bool bold);
+  /// The glyph texture; 0 by 0 until the first glyph is placed in it.
   const TexturePtr& Atlas() const { return m_Atlas; }
   /// Changes whenever earlier texture coordinates into the atlas became invalid.
   uint64_t Generation() const { return m_Generation; }

@@ -305,12 +305,21 @@ void UIModule::Release(PointerState& s, GameObject* hit, bool cancelled) {
 
 void UIModule::OnLateUpdate() { UpdateLayout(); }
 
+ILayoutController* UIModule::AsLayoutController(Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, is] : m_LayoutTypes)
+    if (known == type) return is ? dynamic_cast<ILayoutController*>(&c) : nullptr;
+  auto* lc = dynamic_cast<ILayoutController*>(&c);
+  m_LayoutTypes.emplace_back(type, lc != nullptr);
+  return lc;
+}
+
 void UIModule::LayoutTree(GameObject& go) {
   if (!go.ActiveSelf()) return;
   for (int priority = 0; priority < 2; ++priority)
     for (size_t i = 0; i < go.Components().size(); ++i) {
       Component* c = go.Components()[i].get();
-      auto* lc = dynamic_cast<ILayoutController*>(c);
+      auto* lc = AsLayoutController(*c);
       if (!lc || !c->Enabled() || lc->LayoutPriority() != priority) continue;
       // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
       try {

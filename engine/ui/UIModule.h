@@ -10,6 +10,8 @@
 // keeps its own hover, press and drag state, so two fingers can drag two widgets at once.
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -22,6 +24,9 @@
 #include "engine/ui/SpriteCache.h"
 
 namespace engine {
+
+class Component;
+class ILayoutController;
 
 class Canvas;
 class Font;
@@ -95,6 +100,8 @@ class UIModule final : public EngineModule {
 
   GameObject* HitTest(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, Vector2 canvasPoint);
   void LayoutTree(GameObject& go);
+  /// `c` as a layout controller, or null; a dynamic_cast only for the types that are one.
+  ILayoutController* AsLayoutController(Component& c);
   void DrawTree(GameObject& go, const Rect& parentRect, const Affine2D& parentToCanvas, const Affine2D& canvasToScreen,
                 Rect clip, float alpha, UIRenderContext& ctx);
   void DrawGraphic(Graphic& g, const Rect& rect, UIRenderContext& ctx);
@@ -102,6 +109,10 @@ class UIModule final : public EngineModule {
   std::vector<Canvas*> m_Canvases;
   std::vector<Canvas*> m_Sorted;
   std::vector<PointerState> m_Pointers;
+  // Per dynamic type seen in a layout walk: whether it is a layout controller. A cast of
+  // every component every frame (a walk of type names for the many that are not) showed up
+  // in profiles; the handful of UI types fit in a short list.
+  std::vector<std::pair<const std::type_info*, bool>> m_LayoutTypes;
   float m_DragThreshold = 10.0f;
   SpriteCache m_Sprites;
   std::unique_ptr<Font> m_Font;

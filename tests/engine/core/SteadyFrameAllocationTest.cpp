@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneTree.h"
 #include "support/GameFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -69,6 +72,50 @@ TEST_F(SteadyFrameAllocationTest, GalleryAndUIGalleryRunSixHundredFramesWithoutA
     t_Counting = false;
     EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations over 600 steady frames of " << scene;
   }
+}
+
+// Frames that only take things away or switch on what was made ahead (tiles falling,
+// pooled pieces coming in) allocate nothing either: the destroy sweep, the start queue and
+// the walks over children keep their buffers between frames.
+struct Counter : engine::Component {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+TEST_F(SteadyFrameAllocationTest, DestroyingPreparedObjectsAndSwitchingOnPreparedComponentsAllocatesNothing) {
+  constexpr int kPieces = 40;
+  std::vector<Counter*> asleep;
+  for (int i = 0; i < kPieces; ++i) {
+    auto* piece = engine::GameObject::Create("Piece" + std::to_string(i));
+    for (int k = 0; k < 3; ++k) {
+      auto* part = engine::GameObject::Create("Part");
+      part->GetTransform().SetParent(&piece->GetTransform());
+      part->AddComponent<Counter>();
+    }
+    auto* c = piece->AddComponent<Counter>();
+    c->SetEnabled(false);
+    asleep.push_back(c);
+  }
+  Step(2);
+  auto frame = [&](int i) {
+    asleep[static_cast<size_t>(i)]->SetEnabled(true);
+    if (i > 0) engine::Object::Destroy(&asleep[static_cast<size_t>(i - 1)]->GetGameObject());
+    Step(1);
+  };
+  // The tree checks of debug builds keep lists of their own; they are a debugging aid, off here.
+  const bool checks = engine::SceneTree::Checks();
+  engine::SceneTree::SetChecks(false);
+  for (int i = 0; i < 4; ++i) frame(i);  // the buffers reach their size
+  g_Allocations = 0;
+  t_Counting = true;
+  for (int i = 4; i < kPieces; ++i) frame(i);
+  t_Counting = false;
+  engine::SceneTree::SetChecks(checks);
+  EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations over frames that destroy and switch on";
+  // The pieces switched on did run, and the ones destroyed are gone.
+  EXPECT_EQ(asleep.back()->updates, 1);
+  EXPECT_EQ(engine::GameObject::Find("Piece0"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("Piece" + std::to_string(kPieces - 1)), nullptr);
 }
 
 }  // namespace
