@@ -7,9 +7,14 @@
 // A level that has not ended within --level-limit game seconds, or a run that finishes no
 // match within four times that, is stuck: the soak stops there and exits with 1.
 //
-//   soak [--matches N] [--first-seed S] [--level-limit SECONDS] [--data-dir DIR]
+// --minutes M ends the soak after the match running when M minutes of wall time have
+// passed (the figures so far are printed as usual); --rss-every N prints the memory every
+// N matches instead of 100.
+//
+//   soak [--matches N] [--first-seed S] [--level-limit SECONDS] [--minutes M] [--rss-every N] [--data-dir DIR]
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,8 @@ struct Options {
   int matches = 20;
   uint64_t firstSeed = 1;
   double levelLimit = 300.0;
+  double minutes = 0.0;  // 0: no wall-time budget
+  int rssEvery = 100;
   std::string dataDir;
 };
 
@@ -77,16 +84,20 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.firstSeed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--level-limit" && hasValue) {
       o.levelLimit = std::atof(argv[++i]);
+    } else if (arg == "--minutes" && hasValue) {
+      o.minutes = std::atof(argv[++i]);
+    } else if (arg == "--rss-every" && hasValue) {
+      o.rssEvery = std::atoi(argv[++i]);
     } else if (arg == "--data-dir" && hasValue) {
       o.dataDir = argv[++i];
     } else {
-      std::fprintf(stderr, "soak: unknown option \"%s\"\nusage: soak [--matches N] [--first-seed S] [--level-limit SECONDS] [--data-dir DIR]\n",
+      std::fprintf(stderr, "soak: unknown option \"%s\"\nusage: soak [--matches N] [--first-seed S] [--level-limit SECONDS] [--minutes M] [--rss-every N] [--data-dir DIR]\n",
                    arg.c_str());
       return false;
     }
   }
-  if (o.matches <= 0 || o.levelLimit <= 0) {
-    std::fprintf(stderr, "soak: --matches and --level-limit must be positive\n");
+  if (o.matches <= 0 || o.levelLimit <= 0 || o.rssEvery <= 0 || o.minutes < 0) {
+    std::fprintf(stderr, "soak: --matches, --level-limit and --rss-every must be positive, --minutes not negative\n");
     return false;
   }
   return true;
@@ -151,6 +162,8 @@ int main(int argc, char** argv) {
     double totalSeconds = 0;
     std::printf("soak: %d matches, seeds %llu.., level limit %.0f s, data %s\n", o.matches,
                 static_cast<unsigned long long>(o.firstSeed), o.levelLimit, dataDir.c_str());
+    const auto started = std::chrono::steady_clock::now();
+    bool outOfTime = false;
     while (!eng.QuitRequested()) {
       frontEnd->BeginFrame();
       eng.Tick(kDt);
@@ -160,8 +173,13 @@ int main(int argc, char** argv) {
       auto& scenes = eng.Scenes();
       if (matchesDone != lastMatches) {
         lastMatches = matchesDone;
+        if (o.minutes > 0 && std::chrono::steady_clock::now() - started > std::chrono::duration<double>(o.minutes * 60.0)) {
+          outOfTime = true;
+          std::printf("soak: the %.0f minutes are up after %d matches\n", o.minutes, matchesDone);
+          break;
+        }
         matchSeconds = 0;
-        if (matchesDone % 100 == 0) {
+        if (matchesDone % o.rssEvery == 0) {
           const long kb = ResidentKb();
           std::printf("soak rss matches=%d rss_kb=%ld growth_kb=%ld\n", matchesDone, kb, kb - lastKb);
           std::fflush(stdout);
@@ -199,7 +217,7 @@ int main(int argc, char** argv) {
     }
     std::printf("soak total matches=%d levels=%d stuck=%d game_seconds=%.1f rss_start_kb=%ld rss_end_kb=%ld\n", matchesDone, runs,
                 stuck, totalSeconds, startKb, ResidentKb());
-    if (matchesDone < o.matches && exitCode == 0) {
+    if (matchesDone < o.matches && exitCode == 0 && !outOfTime) {
       std::printf("soak: the run ended after %d of %d matches\n", matchesDone, o.matches);
       exitCode = 1;
     }
