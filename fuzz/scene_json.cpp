@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "fuzz/FuzzSupport.h"
 #include "nlohmann/json.hpp"
 
@@ -39,5 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmfuzz::WriteAsset("Fuzz/Template.json", data, size);
   engine::SceneLoader::ClearTemplateCache();
   Build("FuzzTemplateHolder");
+  // Objects that components made in the active scene while waking go with it.
+  g_Engine->Scenes().UnloadAll();
   return 0;
 }
