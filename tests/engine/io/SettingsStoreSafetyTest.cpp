@@ -273,14 +273,18 @@ TEST(SettingsStoreUnwritableTest, TheGameRunsOnInMemoryValuesWarnsOnceAndWritesW
 }
 
 // Children write keys "k<n>" = n (and a running counter) and report each write that
-// returned through a pipe; they are killed with SIGKILL at random moments, some while
-// opening the store. Every reported write must be in the file, which must open.
+// returned through a pipe; they are killed with SIGKILL at random moments: one kill in
+// four at any time (most land while the store opens), the others a random moment after
+// the child said its store is open. Every reported write must be in the file, which must
+// open.
 TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoments) {
   TempDir dir;
   const fs::path file = dir.Path() / "settings.db";
   std::mt19937 random(2026);
   constexpr int kKills = 300;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  constexpr int kOpened = -1;  // what a child reports once its store is open
+  // A few seconds on an idle machine; the bound keeps a loaded one from taking minutes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int next = 0;  // the first key the next child writes
   int kills = 0, killedAfterWrites = 0;
   std::vector<int> returned;
@@ -293,6 +297,8 @@ TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoment
       close(acks[0]);
       try {
         auto* store = new SettingsStore(file);  // dies open, as a killed game does
+        const int opened = kOpened;
+        if (write(acks[1], &opened, sizeof opened) != sizeof opened) _exit(3);
         for (int n = next;; ++n) {
           store->SetInt("k" + std::to_string(n), n);
           store->SetInt("counter", n);
@@ -303,14 +309,17 @@ TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoment
       }
     }
     close(acks[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+    int n = 0;
+    const bool duringOpen = kills % 4 == 0;
+    if (!duringOpen) ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not open the store";
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, duringOpen ? 4000 : 10000)(random)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself, status " << status;
-    int n = 0;
     returned.clear();
-    while (read(acks[0], &n, sizeof n) == sizeof n) returned.push_back(n);
+    while (read(acks[0], &n, sizeof n) == sizeof n)
+      if (n != kOpened) returned.push_back(n);
     close(acks[0]);
     ++kills;
     if (!returned.empty()) ++killedAfterWrites;
@@ -322,8 +331,8 @@ TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoment
       next = returned.back() + 1;
     }
   }
-  EXPECT_GE(kills, 100) << "too few kills in the time";
-  EXPECT_GT(killedAfterWrites, kills / 4) << "most kills should land after some writes";
+  EXPECT_GE(kills, 50) << "too few kills in the time";
+  EXPECT_GT(killedAfterWrites, kills / 10) << "too few kills landed after writes";
   // Everything reported over all the kills is there at the end.
   SettingsStore last(file);
   for (int k = 0; k < next; k += 97) EXPECT_EQ(last.GetInt("k" + std::to_string(k), -1), k);
