@@ -243,7 +243,10 @@ int Run(const Options& o, int argc, char** argv) {
 
   // A settings file that cannot be read is moved aside; the run starts with defaults
   // and tells the player once the menus are up.
-  engine::SettingsStore::Opened opened = engine::SettingsStore::OpenOrSetAside(dataDir / "settings.db");
+  // The player's progress (stars, owned and worn skins, the day's tasks) is also kept in
+  // a small backup file, put back when the store itself cannot be read.
+  const std::vector<std::string> progressKeys = {"starCount", "playerModels", "currentModel", "dailyTask", "dailyTaskDate"};
+  engine::SettingsStore::Opened opened = engine::SettingsStore::OpenOrSetAside(dataDir / "settings.db", progressKeys);
   engine::SettingsStore::SetCurrent(opened.Store.get());
 
   if (!o.screenshot.empty()) feo.screenshot = o.screenshot;
@@ -298,7 +301,8 @@ int Run(const Options& o, int argc, char** argv) {
   engine::SettingsStore::SetWriteFailureHandler(
       [](const std::string&) { Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_failed")); });
   if (!opened.Problem.empty())
-    Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("save_unreadable"));
+    Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text(
+        opened.Restored ? "save_restored" : opened.Unwritable ? "save_readonly" : "save_unreadable"));
   if (const auto& problems = Quillmarch::Controls::Bindings().Problems(); !problems.empty())
     Quillmarch::UI::ScreenMessage::Show(Quillmarch::UI::ScreenMessage::Text("controls_unreadable") + "\n" + problems.front());
   auto loop = std::make_unique<FrameLoop>(o, std::move(eng), std::move(frontEnd), std::move(opened.Store));

@@ -51,6 +51,10 @@ bool ReadWav(const std::vector<uint8_t>& d, float& length, int& rate, int& chann
         why = "the data chunk comes before a valid fmt chunk";
         return false;
       }
+      if (channels <= 0 || rate <= 0) {
+        why = "the fmt chunk gives no channels or no sample rate";
+        return false;
+      }
       const size_t avail = std::min<size_t>(size, left);
       length = static_cast<float>(static_cast<double>(avail) / byteRate);
       return true;
@@ -78,11 +82,14 @@ bool ReadOgg(const std::vector<uint8_t>& d, float& length, int& rate, int& chann
   }
   channels = d[packet + 11];
   rate = static_cast<int>(U32(&d[packet + 12]));
+  if (channels <= 0 || rate <= 0) {
+    why = "the identification header gives no channels or no sample rate";
+    return false;
+  }
   for (size_t p = d.size() - 27; p > 0; --p) {
     if (std::memcmp(&d[p], "OggS", 4) == 0) {
       uint64_t granule = 0;
       for (int k = 7; k >= 0; --k) granule = (granule << 8) | d[p + 6 + static_cast<size_t>(k)];
-      if (rate <= 0) break;
       length = static_cast<float>(static_cast<double>(granule) / rate);
       return true;
     }

@@ -1,16 +1,26 @@
 #include "engine/io/SettingsStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fmt/core.h>
 #include <sqlite3.h>
 
+#include "engine/io/JsonFile.h"
 #include "engine/io/Log.h"
+#include "nlohmann/json.hpp"
 
 namespace engine {
 
@@ -281,27 +291,319 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
 
 }  // namespace
 
-SettingsStore::Opened SettingsStore::OpenOrSetAside(const std::filesystem::path& path) {
+namespace {
+
+// "file:" URI of a path, for the immutable read of a file in a folder we cannot write.
+std::string FileUri(const std::filesystem::path& path) {
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Replaces `file` with `text` so that a crash leaves the old or the new text, never a mix:
+// a temporary file beside it, flushed to disk, renamed over it, and the folder flushed.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string* error) {
+  const std::string temporary = file.string() + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const auto fail = [&](const char* what) {
+    *error = fmt::format("cannot {} '{}': {}", what, temporary, std::strerror(errno));
+    return false;
+  };
+  if (fd < 0) return fail("create");
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const bool result = fail("write");
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return result;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const bool result = fail("flush");
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  ::close(fd);
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    *error = fmt::format("cannot rename '{}' to '{}': {}", temporary, file.string(), std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+const char* TypeName(int type) {
+  switch (static_cast<ValueType>(type)) {
+    case ValueType::Int: return "int";
+    case ValueType::Float: return "float";
+    case ValueType::String: return "string";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStore::BackupPath(const std::filesystem::path& storePath) {
+  return storePath.string() + ".backup.json";
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Detach(const std::filesystem::path& path, const std::string& reason) {
+  auto store = std::make_unique<SettingsStore>(":memory:");
+  std::string error;
+  if (std::error_code ignored; std::filesystem::exists(path, ignored) && !store->CopyRowsFrom(path, &error)) {
+    Log::Warning(fmt::format("SettingsStore: '{}' cannot be read either ({}); this run starts with defaults", path.string(), error));
+  }
+  store->m_Path = path;
+  store->m_Detached = true;
+  store->m_DetachReason = reason;
+  // Said once at start; the writes that follow are kept without saying it again.
+  store->m_FailureReported = true;
+  return store;
+}
+
+// Copies the prefs rows of the file at `path` into this (memory) store, reading only.
+bool SettingsStore::CopyRowsFrom(const std::filesystem::path& path, std::string* error) {
+  sqlite3* source = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+  const auto tryRead = [&]() -> bool {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(source, "SELECT key, type, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK) return false;
+    Statement rows(raw);
+    sqlite3_stmt* upsert = m_Database->Upsert.get();
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+      ScopedReset reset(upsert);
+      sqlite3_bind_value(upsert, 1, sqlite3_column_value(raw, 0));
+      sqlite3_bind_value(upsert, 2, sqlite3_column_value(raw, 1));
+      sqlite3_bind_value(upsert, 3, sqlite3_column_value(raw, 2));
+      if (sqlite3_step(upsert) != SQLITE_DONE) return false;
+    }
+    return step == SQLITE_DONE;
+  };
+  bool ok = rc == SQLITE_OK && tryRead();
+  if (!ok) {
+    // A WAL file needs its shared-memory file, which a read-only folder may not let us
+    // make: read the main file as it stands instead.
+    *error = DatabaseMessage(source);
+    sqlite3_close(source);
+    source = nullptr;
+    Execute(m_Database->Db, ":memory:", "DELETE FROM prefs", "cannot clear the copy");
+    rc = sqlite3_open_v2(FileUri(path).c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    ok = rc == SQLITE_OK && tryRead();
+    if (!ok) {
+      *error = DatabaseMessage(source);
+      Execute(m_Database->Db, ":memory:", "DELETE FROM prefs", "cannot clear the copy");
+    }
+  }
+  sqlite3_close(source);
+  return ok;
+}
+
+// Opens the file for writing in place of the memory copy; the kept values are then
+// written by the caller.
+bool SettingsStore::Attach() {
+  std::unique_ptr<SettingsStore> real;
+  try {
+    real = std::make_unique<SettingsStore>(m_Path);
+    if (m_PendingDeleteAll) real->DeleteAll();
+  } catch (const std::exception&) {
+    return false;
+  }
+  m_Database.swap(real->m_Database);
+  m_Detached = false;
+  m_PendingDeleteAll = false;
+  m_DetachReason.clear();
+  Log::Info(fmt::format("{}: the file can be written again", m_Path.string()));
+  return true;
+}
+
+SettingsStore::Opened SettingsStore::OpenOrSetAside(const std::filesystem::path& path, const std::vector<std::string>& backupKeys) {
   Opened opened;
+  const std::filesystem::path backup = BackupPath(path);
+  bool restore = false;
   try {
     opened.Store = std::make_unique<SettingsStore>(path);
-    return opened;
   } catch (const Unreadable& error) {
     Log::Error(error.what());
     opened.Problem = error.what();
+    restore = true;
+  } catch (const std::runtime_error& error) {
+    // Not the file's fault: the folder or file cannot be written, or the disk is full.
+    Log::Error(fmt::format("{}; the game keeps its settings in memory and writes them once it can", error.what()));
+    opened.Problem = error.what();
+    opened.Unwritable = true;
+    opened.Store = Detach(path, error.what());
+    restore = true;
   }
-  try {
-    const std::filesystem::path aside = MoveAside(path);
-    opened.Store = std::make_unique<SettingsStore>(path);
-    opened.Problem += fmt::format("; it was moved to '{}' and the game starts with default settings", aside.string());
-    Log::Warning(fmt::format("SettingsStore: '{}' moved to '{}'; starting with default settings", path.string(), aside.string()));
-  } catch (const std::exception& error) {
-    opened.Store = std::make_unique<SettingsStore>(":memory:");
-    opened.Problem += fmt::format("; {}; this run keeps its settings in memory only", error.what());
-    Log::Error(fmt::format("SettingsStore: '{}' cannot be replaced ({}); this run keeps its settings in memory only",
-                           path.string(), error.what()));
+  if (restore && !opened.Store) {
+    try {
+      const std::filesystem::path aside = MoveAside(path);
+      opened.Store = std::make_unique<SettingsStore>(path);
+      opened.Problem += fmt::format("; it was moved to '{}' and the game starts with default settings", aside.string());
+      Log::Warning(fmt::format("SettingsStore: '{}' moved to '{}'; starting with default settings", path.string(), aside.string()));
+    } catch (const std::exception& error) {
+      opened.Store = Detach(path, error.what());
+      opened.Unwritable = true;
+      opened.Problem += fmt::format("; {}; this run keeps its settings in memory only", error.what());
+      Log::Error(fmt::format("SettingsStore: '{}' cannot be replaced ({}); this run keeps its settings in memory and writes them once it can",
+                             path.string(), error.what()));
+    }
   }
+  if (backupKeys.empty()) return opened;
+  SettingsStore& store = *opened.Store;
+  // A detached store that read its file holds the player's values already.
+  const bool nothingRead = [&] {
+    for (const std::string& key : backupKeys)
+      if (store.HasKey(key)) return false;
+    return true;
+  }();
+  if (restore && nothingRead) {
+    const int restored = store.RestoreBackup(backup, backupKeys);
+    if (restored > 0) {
+      opened.Restored = true;
+      opened.Problem += fmt::format("; {} saved values were restored from the backup '{}'", restored, backup.string());
+      Log::Warning(fmt::format("SettingsStore: {} saved values restored from the backup '{}'", restored, backup.string()));
+    }
+  }
+  store.KeepBackup(backup, backupKeys);
   return opened;
+}
+
+int SettingsStore::RestoreBackup(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    Log::Warning(fmt::format("SettingsStore: there is no backup '{}' to restore from", file.string()));
+    return -1;
+  }
+  nlohmann::json j;
+  try {
+    j = ReadJsonFile(file, file.string());
+  } catch (const JsonFileError& error) {
+    Log::Error(fmt::format("SettingsStore: the backup cannot be read: {}", error.what()));
+    return -1;
+  }
+  const nlohmann::json* values = j.is_object() && j.contains("keys") && j["keys"].is_object() ? &j["keys"] : nullptr;
+  if (!values) {
+    Log::Error(fmt::format("SettingsStore: the backup '{}' holds no \"keys\" object", file.string()));
+    return -1;
+  }
+  int restored = 0;
+  for (const std::string& key : keys) {
+    const auto it = values->find(key);
+    if (it == values->end() || !it->is_object() || !it->contains("type") || !it->contains("value")) continue;
+    const nlohmann::json& type = (*it)["type"];
+    const nlohmann::json& value = (*it)["value"];
+    if (type == "int" && value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+        value.get<int64_t>() <= std::numeric_limits<int>::max()) {
+      SetInt(key, value.get<int>());
+    } else if (type == "float" && value.is_number()) {
+      SetFloat(key, value.get<float>());
+    } else if (type == "string" && value.is_string()) {
+      SetString(key, value.get<std::string>());
+    } else {
+      Log::Warning(fmt::format("SettingsStore: the backup '{}' holds an unusable value for '{}'; it is skipped", file.string(), key));
+      continue;
+    }
+    ++restored;
+  }
+  return restored;
+}
+
+void SettingsStore::KeepBackup(const std::filesystem::path& file, std::vector<std::string> keys) {
+  m_BackupFile = file;
+  m_BackupKeys = std::move(keys);
+  m_BackupValues.clear();
+  for (const std::string& key : m_BackupKeys) {
+    for (const auto type : {ValueType::Int, ValueType::Float, ValueType::String}) {
+      Unwritten v;
+      v.type = static_cast<int>(type);
+      bool found = false;
+      if (const Unwritten* kept = FindUnwritten(key, v.type)) {
+        v = *kept;
+        found = true;
+      } else if (!m_Unwritten.contains(key)) {
+        sqlite3_stmt* statement = m_Database->Select.get();
+        ScopedReset reset(statement);
+        const int storage = type == ValueType::Int ? SQLITE_INTEGER : type == ValueType::Float ? SQLITE_FLOAT : SQLITE_TEXT;
+        if (m_Database->FindValue(key, type, storage, m_Path)) {
+          found = true;
+          if (type == ValueType::Int) v.intValue = sqlite3_column_int(statement, 1);
+          if (type == ValueType::Float) v.floatValue = static_cast<float>(sqlite3_column_double(statement, 1));
+          if (type == ValueType::String) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            v.text.assign(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
+          }
+        }
+      }
+      if (found) {
+        m_BackupValues.insert_or_assign(key, v);
+        break;
+      }
+    }
+  }
+  std::error_code ignored;
+  m_BackupText = std::filesystem::exists(file, ignored) ? [&] {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    std::string text;
+    if (in) {
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+      std::fclose(in);
+    }
+    return text;
+  }() : std::string();
+  WriteBackup();
+}
+
+void SettingsStore::NoteBackupValue(std::string_view key, const Unwritten* value) {
+  if (m_BackupFile.empty() || std::find(m_BackupKeys.begin(), m_BackupKeys.end(), key) == m_BackupKeys.end()) return;
+  if (value) {
+    m_BackupValues.insert_or_assign(std::string(key), *value);
+  } else if (auto it = m_BackupValues.find(key); it != m_BackupValues.end()) {
+    m_BackupValues.erase(it);
+  }
+  WriteBackup();
+}
+
+void SettingsStore::WriteBackup() {
+  if (m_BackupFile.empty()) return;
+  nlohmann::json values = nlohmann::json::object();
+  for (const auto& [key, v] : m_BackupValues) {
+    nlohmann::json value;
+    switch (static_cast<ValueType>(v.type)) {
+      case ValueType::Int: value = v.intValue; break;
+      case ValueType::Float: value = v.floatValue; break;
+      case ValueType::String: value = v.text; break;
+    }
+    values[key] = {{"type", TypeName(v.type)}, {"value", value}};
+  }
+  const std::string text =
+      nlohmann::json{{"keys", values}}.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (text == m_BackupText) return;
+  std::string error;
+  if (!WriteFileAtomically(m_BackupFile, text, &error)) {
+    if (!m_BackupFailureReported) Log::Warning(fmt::format("SettingsStore: the backup is not written: {}", error));
+    m_BackupFailureReported = true;
+    return;
+  }
+  m_BackupFailureReported = false;
+  m_BackupText = text;
 }
 
 SettingsStore::~SettingsStore() {
@@ -320,7 +622,18 @@ void SettingsStore::SetCommitHandler(std::function<void()> handler) { CommitHand
 void SettingsStore::SetWriteFailureHandler(std::function<void(const std::string&)> handler) { WriteFailureHandler() = std::move(handler); }
 
 bool SettingsStore::TryWrite(std::string_view key, const Unwritten& value, std::string* error) {
+  if (m_Detached) {
+    if (error) *error = m_DetachReason;
+    return false;
+  }
   try {
+    if (value.type == 0) {
+      sqlite3_stmt* statement = m_Database->Delete.get();
+      ScopedReset reset(statement);
+      BindText(statement, 1, key);
+      m_Database->StepWrite(statement, m_Path, fmt::format("cannot delete key '{}'", key));
+      return true;
+    }
     switch (static_cast<ValueType>(value.type)) {
       case ValueType::String:
         m_Database->Write(key, ValueType::String, m_Path, [&](sqlite3_stmt* st) { BindText(st, 3, value.text); });
@@ -341,6 +654,7 @@ bool SettingsStore::TryWrite(std::string_view key, const Unwritten& value, std::
 }
 
 void SettingsStore::WriteOrKeep(std::string_view key, const Unwritten& value) {
+  NoteBackupValue(key, value.type != 0 ? &value : nullptr);
   std::string error;
   if (TryWrite(key, value, &error)) {
     if (auto it = m_Unwritten.find(key); it != m_Unwritten.end()) m_Unwritten.erase(it);
@@ -357,6 +671,10 @@ void SettingsStore::WriteOrKeep(std::string_view key, const Unwritten& value) {
 size_t SettingsStore::UnwrittenCount() const { return m_Unwritten.size(); }
 
 bool SettingsStore::RetryWrites() {
+  if (m_Detached) {
+    if (!Attach()) return false;
+    WriteBackup();  // it may have failed for the same reason
+  }
   for (auto it = m_Unwritten.begin(); it != m_Unwritten.end();) {
     if (!TryWrite(it->first, it->second, nullptr)) return false;
     it = m_Unwritten.erase(it);
@@ -430,7 +748,7 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-  if (!m_Unwritten.empty() && m_Unwritten.contains(key)) return true;
+  if (auto it = m_Unwritten.find(key); it != m_Unwritten.end()) return it->second.type != 0;
   sqlite3_stmt* statement = m_Database->Exists.get();
   ScopedReset reset(statement);
   BindText(statement, 1, key);
@@ -442,7 +760,13 @@ bool SettingsStore::HasKey(std::string_view key) const {
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
+  if (m_Detached) {
+    // Kept as a deletion to make in the file once it can be written.
+    WriteOrKeep(key, Unwritten{});
+    return;
+  }
   if (auto it = m_Unwritten.find(key); it != m_Unwritten.end()) m_Unwritten.erase(it);
+  NoteBackupValue(key, nullptr);
   sqlite3_stmt* statement = m_Database->Delete.get();
   ScopedReset reset(statement);
   BindText(statement, 1, key);
@@ -451,6 +775,9 @@ void SettingsStore::DeleteKey(std::string_view key) {
 
 void SettingsStore::DeleteAll() {
   m_Unwritten.clear();
+  m_BackupValues.clear();
+  WriteBackup();
+  if (m_Detached) m_PendingDeleteAll = true;
   sqlite3_stmt* statement = m_Database->DeleteAll.get();
   ScopedReset reset(statement);
   m_Database->StepWrite(statement, m_Path, "cannot delete all keys");

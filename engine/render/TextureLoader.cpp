@@ -1,11 +1,16 @@
 #include "engine/render/TextureLoader.h"
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/ResetHook.h"
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/PngChunks.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -27,8 +32,20 @@ const ResetHook g_Reset([] { TextureLoader::ClearCache(); });
 }  // namespace
 
 TexturePtr TextureLoader::LoadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    Log::Warning(fmt::format("picture {} cannot be read: the file cannot be opened", file.string()));
+    return nullptr;
+  }
+  if (const std::string problem = PngChunkProblem(bytes.data(), bytes.size()); !problem.empty()) {
+    Log::Warning(fmt::format("picture {} cannot be read: {}", file.string(), problem));
+    return nullptr;
+  }
   int w = 0, h = 0, n = 0;
-  stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  stbi_uc* pixels = bytes.size() <= static_cast<size_t>(INT32_MAX)
+                        ? stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4)
+                        : nullptr;
   if (!pixels) {
     const char* reason = stbi_failure_reason();  // stb may give none
     Log::Warning(fmt::format("picture {} cannot be read: {}", file.string(), reason && *reason ? reason : "the decoder gave no reason"));

@@ -6,6 +6,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/PngChunks.h"
 
 // The decoder stays private to this file, so no other part of the engine that also uses
 // stb_image can clash with it at link time.
@@ -22,6 +23,10 @@
 namespace engine {
 
 TexturePtr SpriteCache::Decode(const unsigned char* bytes, size_t size, const std::string& name, std::string* error) {
+  if (const std::string problem = PngChunkProblem(bytes, size); !problem.empty()) {
+    if (error) *error = problem;
+    return nullptr;
+  }
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
   if (!pixels) {

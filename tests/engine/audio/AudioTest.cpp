@@ -83,7 +83,9 @@ TEST(AudioClipTest, ChunkSizesAreCheckedAgainstTheFileSize) {
     const char* fixture;
     const char* why;
   };
-  for (const Case& c : {Case{"audio/HugeChunk.wav", "no data chunk"}, Case{"audio/HeaderAtEnd.wav", "no data chunk"}}) {
+  // Found by fuzzing: an Ogg header with no channels was taken for a sound.
+  for (const Case& c : {Case{"audio/HugeChunk.wav", "no data chunk"}, Case{"audio/HeaderAtEnd.wav", "no data chunk"},
+                        Case{"audio/NoChannels.ogg", "no channels or no sample rate"}}) {
     LogCapture log;
     EXPECT_EQ(AudioClip::FromFile(qmtest::FixturePath(c.fixture), "clip"), nullptr) << c.fixture;
     EXPECT_TRUE(log.Contains(c.why)) << c.fixture;
