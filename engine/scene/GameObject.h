@@ -67,7 +67,7 @@ class GameObject final : public Object {
       // A final type is matched by its type alone: the cast's walk of the class tree for
       // every other component costs more (CanvasGroup and RectMask2D lookups each frame).
       for (auto& c : m_Components)
-        if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (Component* raw = c.get(); raw && typeid(*raw) == typeid(T)) return static_cast<T*>(raw);
     } else {
       for (auto& c : m_Components)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;

@@ -126,7 +126,7 @@ void ConfigPanel::BindSwitches() {
   for (auto [button, value] : {std::pair{m_BgmBtn.Get(), &ConfigModel::bgmVolume}, std::pair{m_SeBtn.Get(), &ConfigModel::seVolume}}) {
     auto* toggle = button ? button->GetComponent<engine::Toggle>() : nullptr;
     if (!toggle) continue;
-    toggle->OnValueChanged().AddListener([this, toggle, value] {
+    toggle->OnValueChanged().AddListener([this, toggle, value = value] {
       if (m_Showing) return;
       LogKit::LogInfo(value == &ConfigModel::bgmVolume ? "Config Panel: Click Bgm Btn" : "Config Panel: Click SE Btn", 0);
       (m_ConfigModel->*value).SetValue(toggle->IsOn() ? 1.0f : 0.0f);
@@ -154,7 +154,7 @@ void ConfigPanel::BindChoices() {
   for (auto [name, mode] : modes)
     if (engine::Button* b = ButtonAt(display + "WindowMode/Control/" + name)) {
       m_WindowModes.push_back({b, mode});
-      b->OnClick().AddListener([this, mode] { m_ConfigModel->windowMode.SetValue(mode); });
+      b->OnClick().AddListener([this, mode = mode] { m_ConfigModel->windowMode.SetValue(mode); });
     }
   const std::pair<const char*, int> caps[] = {{"Cap30", 30}, {"Cap60", 60}, {"Cap120", 120}, {"CapNone", 0}};
   for (auto [name, cap] : caps)
@@ -163,7 +163,7 @@ void ConfigPanel::BindChoices() {
       // The numbers read the same in both languages.
       if (cap > 0)
         if (auto* text = b->GetGameObject().GetComponentInChildren<engine::Text>(true)) text->SetText(std::to_string(cap));
-      b->OnClick().AddListener([this, cap] { m_ConfigModel->frameCap.SetValue(cap); });
+      b->OnClick().AddListener([this, cap = cap] { m_ConfigModel->frameCap.SetValue(cap); });
     }
   const std::string lang = std::string(kPages) + "Language/Language/Control/";
   m_Chinese = ButtonAt(lang + "Chinese");
@@ -171,7 +171,7 @@ void ConfigPanel::BindChoices() {
   // Every label under a LocalizationText re-reads the table in this frame's update.
   for (auto [button, code] : {std::pair{m_Chinese.Get(), "zh"}, std::pair{m_English.Get(), "en"}})
     if (button)
-      button->OnClick().AddListener([this, code] {
+      button->OnClick().AddListener([this, code = code] {
         LocalizationManager::GetInstance().setLang(code);
         UpdateView();
       });
