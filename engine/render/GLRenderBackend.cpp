@@ -282,15 +282,8 @@ void main() {
 }
 )";
 
-// The 3D views drawn at a lower resolution are stretched over the window with this.
-const char* kUpscaleVs = R"(
-out vec2 vUv;
-void main() {
-  vUv = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
+// The 3D views drawn at a lower resolution are stretched over the window with this (on
+// the edge-smoothing pass's full-window triangle, kPostVs).
 const char* kUpscaleFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -450,7 +443,7 @@ bool GLRenderBackend::Impl::Init() {
   post = Link(kPostVs, kPostFs, "edge smoothing");
   if (!lit || !depth || !sky || !particles || !overlay || !post) return false;
   // Without it the scene is simply drawn at full size.
-  upscale = Link(kUpscaleVs, kUpscaleFs, "upscale");
+  upscale = Link(kPostVs, kUpscaleFs, "upscale");
   if (upscale) {
     glUseProgram(upscale);
     glUniform1i(glGetUniformLocation(upscale, "uTex"), 0);
