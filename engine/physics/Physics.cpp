@@ -24,6 +24,11 @@ void Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::ve
   World().OverlapSphere(center, radius, layerMask, includeTriggers, out);
 }
 
+void Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                                 std::vector<Collider*>& out, uint32_t layerMask, bool includeTriggers) {
+  World().OverlapBox(center, halfExtents, rotation, layerMask, includeTriggers, out);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out, bool includeTriggers) {
   return World().Raycast(origin, direction, maxDistance, layerMask, out, includeTriggers);

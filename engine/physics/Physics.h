@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -30,6 +31,11 @@ class Physics {
   /// OverlapSphere into `out` (cleared first): no allocation once `out` has room.
   static void OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& out,
                                     uint32_t layerMask = 0xffffffffu, bool includeTriggers = true);
+  /// Colliders whose shape overlaps the box (world centre, half sizes, rotation), into `out`
+  /// (cleared first), on the same terms as OverlapSphere.
+  static void OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                                 std::vector<Collider*>& out, uint32_t layerMask = 0xffffffffu,
+                                 bool includeTriggers = true);
   /// The nearest collider hit by the ray within `maxDistance` metres; `direction` need not be unit.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out = nullptr, bool includeTriggers = false);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/EngineModule.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/RaycastHit.h"
@@ -61,6 +62,9 @@ class PhysicsWorld final : public EngineModule {
   /// Fills `out` (cleared first) instead of returning a new vector; no allocation once it has room.
   void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
                      std::vector<Collider*>& out);
+  /// Colliders overlapping the box (world centre, half sizes, rotation), into `out` (cleared first).
+  void OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation, uint32_t layerMask,
+                  bool includeTriggers, std::vector<Collider*>& out);
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask, RaycastHit* out,
                bool includeTriggers);
 

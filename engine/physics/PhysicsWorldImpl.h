@@ -71,7 +71,7 @@ struct ColliderState {
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
   btScalar keepsPointsTo = BT_LARGE_FLOAT;     // its object's shape's contact breaking distance
   btTransform localToBody = btTransform::getIdentity();
-  btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform
+  btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform (never turned)
   // The transform's world pose and scale when we last pushed it.
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
@@ -237,6 +237,7 @@ struct PhysicsWorld::Impl {
   void BuildShape(ColliderState& c, const Vector3& lossyScale);
   // 4. structure
   void Sync();
+  void Overlap(btCollisionObject& probe, uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out);
   void JoinCollider(ColliderState& c);
   void LeaveCollider(ColliderState& c);
   void RebuildBody(BodyState& b);

@@ -15,17 +15,11 @@ bool Accept(const ColliderState* c, uint32_t layerMask, bool includeTriggers) {
 }
 }  // namespace
 
-void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
+// Every accepted collider whose shape overlaps the probe, once each.
+void PhysicsWorld::Impl::Overlap(btCollisionObject& probe, uint32_t layerMask, bool includeTriggers,
                                  std::vector<Collider*>& out) {
-  out.clear();
-  Impl& m = *m_Impl;
-  m.Sync();
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   struct Callback : btCollisionWorld::ContactResultCallback {
-    Impl* impl;
+    PhysicsWorld::Impl* impl;
     uint32_t mask;
     bool triggers;
     std::vector<Collider*>* out;
@@ -42,14 +36,41 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t l
       return 0;
     }
   } cb;
-  cb.impl = &m;
+  cb.impl = this;
   cb.mask = layerMask;
   cb.triggers = includeTriggers;
   cb.out = &out;
   cb.probe = &probe;
   cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
   cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-  m.world.contactTest(&probe, cb);
+  world.contactTest(&probe, cb);
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
+                                 std::vector<Collider*>& out) {
+  out.clear();
+  Impl& m = *m_Impl;
+  m.Sync();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  m.Overlap(probe, layerMask, includeTriggers, out);
+}
+
+void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                              uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out) {
+  out.clear();
+  Impl& m = *m_Impl;
+  m.Sync();
+  const Vector3 h = Abs(halfExtents);
+  // No collision margin: the probe is the box itself, not a box with rounded-off padding.
+  btBoxShape box(btVector3(std::max(h.x, 1e-4f), std::max(h.y, 1e-4f), std::max(h.z, 1e-4f)));
+  box.setMargin(0);
+  btCollisionObject probe;
+  probe.setCollisionShape(&box);
+  probe.setWorldTransform(Pose(center, rotation.Normalized()));
+  m.Overlap(probe, layerMask, includeTriggers, out);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,

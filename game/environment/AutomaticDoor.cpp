@@ -1,6 +1,13 @@
 #include "game/environment/AutomaticDoor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
@@ -37,15 +44,52 @@ void AutomaticDoor::CloseDoor() {
   if (m_IsOpen && !m_IsMoving) StartCoroutine(MoveDoor(m_ClosedPosition));
 }
 
+bool AutomaticDoor::WouldPress(const engine::Vector3& position) const {
+  const auto* box = GetGameObject().GetComponent<engine::BoxCollider>();
+  if (!box || !box->Enabled() || box->IsTrigger()) return false;
+  const engine::Transform& t = GetTransform();
+  const engine::Quaternion rot = t.Rotation();
+  const engine::Vector3 scale = t.LossyScale();
+  const engine::Vector3 centre = position + rot * engine::Vector3::Scale(scale, box->Center());
+  engine::Vector3 half = engine::Vector3::Scale(scale, box->Size()) * 0.5f;
+  half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+  // Across the way it moves the box is a little narrower: a character leaning on the
+  // door's face is beside its path, not in it.
+  const engine::Vector3 way = MoveDirection.SqrMagnitude() > 0.0f
+                                  ? engine::Quaternion::Inverse(rot) * MoveDirection.Normalized()
+                                  : engine::Vector3{};
+  constexpr float kSideMargin = 0.05f;
+  half.x = std::max(half.x - kSideMargin * (1.0f - std::fabs(way.x)), 0.0f);
+  half.y = std::max(half.y - kSideMargin * (1.0f - std::fabs(way.y)), 0.0f);
+  half.z = std::max(half.z - kSideMargin * (1.0f - std::fabs(way.z)), 0.0f);
+  static thread_local std::vector<engine::Collider*> hits;
+  engine::Physics::OverlapBoxNonAlloc(centre, half, rot, hits, 0xffffffffu, false);
+  for (engine::Collider* c : hits) {
+    if (c == box) continue;
+    const engine::Rigidbody* rb = c->AttachedRigidbody();
+    if (rb && !rb->IsKinematic() && &rb->GetGameObject() != &GetGameObject()) return true;
+  }
+  return false;
+}
+
 engine::Routine AutomaticDoor::MoveDoor(engine::Vector3 targetPosition) {
   m_IsMoving = true;
   const engine::Vector3 start = GetTransform().Position();
+  // Closing, the door waits while its next step would press into a character (or any body
+  // that moves): a kinematic door has no give, and it would drive one through the floor.
+  const bool closing = targetPosition == m_ClosedPosition && !(start == m_ClosedPosition);
   float elapsed = 0.0f;
   while (elapsed < MoveTime) {
-    GetTransform().SetPosition(engine::Vector3::Lerp(start, targetPosition, elapsed / MoveTime));
+    const engine::Vector3 next = engine::Vector3::Lerp(start, targetPosition, elapsed / MoveTime);
+    if (closing && WouldPress(next)) {
+      co_await engine::NextFrame();
+      continue;
+    }
+    GetTransform().SetPosition(next);
     elapsed += engine::Engine::Current().GetClock().DeltaTime();
     co_await engine::NextFrame();
   }
+  while (closing && WouldPress(targetPosition)) co_await engine::NextFrame();
   GetTransform().SetPosition(targetPosition);
   m_IsMoving = false;
   m_IsOpen = targetPosition == m_OpenPosition;

@@ -2,6 +2,7 @@
 // A door or gate that slides open and shut on a fixed beat of game time, for ever. It
 // moves through its transform; characters are pushed by the physics contact. A toggle
 // that falls inside a movement is dropped, so a movement longer than the beat slows it.
+// A closing door waits while a character stands in its way.
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
@@ -29,6 +30,8 @@ class AutomaticDoor final : public engine::Component {
  private:
   void ToggleDoor();
   engine::Routine MoveDoor(engine::Vector3 targetPosition);
+  /// True when the door's box, moved to `position`, would overlap a body that is not kinematic.
+  bool WouldPress(const engine::Vector3& position) const;
 
   engine::Vector3 m_ClosedPosition;
   engine::Vector3 m_OpenPosition;
