@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PoseWalk.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
@@ -23,10 +24,10 @@ void PhysicsWorld::Impl::PushPoses() {
     Quaternion q = b.rot;
     if (stamp != b.stamp) {
       b.stamp = stamp;
-      p = t.Position();
-      q = t.Rotation();
+      p = WalkPosition(t);
+      q = WalkRotation(t);
       moved = !SamePose(p, q, b.pos, b.rot);
-      if (!(t.LossyScale() == b.scale)) {
+      if (!(WalkScale(t) == b.scale)) {
         MarkSubtreeDirty(rb.GetGameObject());
         b.dirty = true;
         structureDirty = true;
@@ -50,8 +51,8 @@ void PhysicsWorld::Impl::PushPoses() {
       btTransform inv = Pose(b.pos, b.rot).inverse();
       for (ColliderState* c : b.solids) {
         Transform& ct = TransformOf(*c->owner);
-        Vector3 cp = ct.Position();
-        Quaternion cq = ct.Rotation();
+        Vector3 cp = WalkPosition(ct);
+        Quaternion cq = WalkRotation(ct);
         if (SamePose(cp, cq, c->pos, c->rot)) continue;
         c->pos = cp;
         c->rot = cq;
@@ -60,15 +61,27 @@ void PhysicsWorld::Impl::PushPoses() {
       }
     }
     // Triggers on a body follow their own transforms: a sensor under a model that turns
-    // to face the way its character runs turns with it.
+    // to face the way its character runs turns with it. Sibling sensors share their
+    // parent's world rotation, walked once.
+    const Transform* walkedParent = nullptr;
+    Quaternion parentRot;
     for (ColliderState* c : b.triggers) {
       if (!c->object) continue;
       Transform& ct = TransformOf(*c->owner);
       uint64_t cs = TransformStamp(ct);
       if (cs == c->stamp) continue;
       c->stamp = cs;
-      c->pos = ct.Position();
-      c->rot = ct.Rotation();
+      c->pos = WalkPosition(ct);
+      const Transform* parent = ParentOf(ct);
+      if (!parent) {
+        c->rot = ct.LocalRotation();
+      } else {
+        if (parent != walkedParent) {
+          walkedParent = parent;
+          parentRot = WalkRotation(*parent);
+        }
+        c->rot = WalkRotationUnder(ct, parentRot);
+      }
       c->object->setWorldTransform(ColliderWorld(*c));  // never sleeps: bounded as the step begins
     }
   }
@@ -84,13 +97,13 @@ void PhysicsWorld::Impl::PushPoses() {
     uint64_t stamp = TransformStamp(t);
     if (stamp == c.stamp) continue;
     c.stamp = stamp;
-    if (!(t.LossyScale() == c.scale)) {
+    if (!(WalkScale(t) == c.scale)) {
       c.dirty = true;
       structureDirty = true;
       continue;
     }
-    Vector3 p = t.Position();
-    Quaternion q = t.Rotation();
+    Vector3 p = WalkPosition(t);
+    Quaternion q = WalkRotation(t);
     if (SamePose(p, q, c.pos, c.rot)) continue;
     c.pos = p;
     c.rot = q;
@@ -130,8 +143,8 @@ void PhysicsWorld::Impl::WriteBack() {
     if (!(p == b.pos)) t.SetPosition(p);
     if (!SamePose(Vector3{}, q, Vector3{}, b.rot)) t.SetRotation(q);
     // Remember what the transform now holds, so that only code's own changes read as moves.
-    b.pos = t.Position();
-    b.rot = t.Rotation();
+    b.pos = WalkPosition(t);
+    b.rot = WalkRotation(t);
     b.stamp = TransformStamp(t);
   }
 }

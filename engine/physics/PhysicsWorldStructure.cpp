@@ -77,7 +77,10 @@ void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& go) {
 }
 
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderState& c) const {
-  return Pose(c.pos, c.rot) * c.centerOffset;
+  // The centre offset never turns: the pose's own basis, and the centre carried through
+  // the pose as the full product would (only a zero's sign could differ).
+  const btTransform pose = Pose(c.pos, c.rot);
+  return btTransform(pose.getBasis(), pose(c.centerOffset.getOrigin()));
 }
 
 void PhysicsWorld::Impl::AddTriggerObject(ColliderState& c, const btTransform& pose, bool onBody) {

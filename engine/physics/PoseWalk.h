@@ -1,0 +1,61 @@
+#pragma once
+// World poses for the physics step, walked up an object's parents inline. They are the
+// values Transform::Position, Rotation and LossyScale return, bit for bit: the same float
+// operations in the same order, without two out-of-line calls per parent. The step reads
+// every moving collider's pose each step, and a character's sensors sit three parents deep
+// under a model that turns every frame.
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::detail {
+
+inline const Transform* ParentOf(const Transform& t) {
+  const GameObject* p = t.GetGameObject().Parent();
+  return p ? &p->GetTransform() : nullptr;
+}
+
+/// Transform::Position: the local position carried through each parent's local pose in turn.
+inline Vector3 WalkPosition(const Transform& t) {
+  Vector3 p = t.LocalPosition();
+  for (const Transform* a = ParentOf(t); a; a = ParentOf(*a))
+    p = a->LocalPosition() + a->LocalRotation() * Vector3::Scale(a->LocalScale(), p);
+  return p;
+}
+
+/// Transform::Rotation: the root's local rotation, then each child's, normalised at every
+/// level below the root.
+inline Quaternion WalkRotation(const Transform& t) {
+  constexpr int kDepth = 16;
+  const Transform* chain[kDepth];
+  int n = 0;
+  for (const Transform* a = &t; a; a = ParentOf(*a)) {
+    if (n == kDepth) return t.Rotation();  // deeper than any level builds: the transform's own walk
+    chain[n++] = a;
+  }
+  Quaternion q = chain[n - 1]->LocalRotation();
+  for (int i = n - 2; i >= 0; --i) q = (q * chain[i]->LocalRotation()).Normalized();
+  return q;
+}
+
+/// Transform::LossyScale: the root's local scale, times each child's on the way down.
+inline Vector3 WalkScale(const Transform& t) {
+  constexpr int kDepth = 16;
+  const Transform* chain[kDepth];
+  int n = 0;
+  for (const Transform* a = &t; a; a = ParentOf(*a)) {
+    if (n == kDepth) return t.LossyScale();
+    chain[n++] = a;
+  }
+  Vector3 s = chain[n - 1]->LocalScale();
+  for (int i = n - 2; i >= 0; --i) s = Vector3::Scale(s, chain[i]->LocalScale());
+  return s;
+}
+
+/// Transform::Rotation of `t`, given its parent's world rotation as WalkRotation returns it.
+inline Quaternion WalkRotationUnder(const Transform& t, const Quaternion& parentRotation) {
+  return (parentRotation * t.LocalRotation()).Normalized();
+}
+
+}  // namespace engine::detail
