@@ -29,6 +29,12 @@ void Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExten
   World().OverlapBox(center, halfExtents, rotation, layerMask, includeTriggers, out);
 }
 
+void Physics::OverlapBoxMovingBodiesNonAlloc(const Vector3& center, const Vector3& halfExtents,
+                                             const Quaternion& rotation, std::vector<Collider*>& out,
+                                             uint32_t layerMask) {
+  World().OverlapBox(center, halfExtents, rotation, layerMask, false, out, true);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out, bool includeTriggers) {
   return World().Raycast(origin, direction, maxDistance, layerMask, out, includeTriggers);

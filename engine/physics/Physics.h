@@ -36,6 +36,11 @@ class Physics {
   static void OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                                  std::vector<Collider*>& out, uint32_t layerMask = 0xffffffffu,
                                  bool includeTriggers = true);
+  /// OverlapBoxNonAlloc counting only colliders of bodies that are not kinematic (characters,
+  /// thrown things), solid ones only. Much cheaper near a lot of static course.
+  static void OverlapBoxMovingBodiesNonAlloc(const Vector3& center, const Vector3& halfExtents,
+                                             const Quaternion& rotation, std::vector<Collider*>& out,
+                                             uint32_t layerMask = 0xffffffffu);
   /// The nearest collider hit by the ray within `maxDistance` metres; `direction` need not be unit.
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit* out = nullptr, bool includeTriggers = false);

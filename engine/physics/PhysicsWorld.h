@@ -62,9 +62,10 @@ class PhysicsWorld final : public EngineModule {
   /// Fills `out` (cleared first) instead of returning a new vector; no allocation once it has room.
   void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
                      std::vector<Collider*>& out);
-  /// Colliders overlapping the box (world centre, half sizes, rotation), into `out` (cleared first).
+  /// Colliders overlapping the box (world centre, half sizes, rotation), into `out` (cleared
+  /// first); with `movingBodiesOnly` only those of bodies that are not kinematic.
   void OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation, uint32_t layerMask,
-                  bool includeTriggers, std::vector<Collider*>& out);
+                  bool includeTriggers, std::vector<Collider*>& out, bool movingBodiesOnly = false);
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask, RaycastHit* out,
                bool includeTriggers);
 

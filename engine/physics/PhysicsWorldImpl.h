@@ -237,7 +237,8 @@ struct PhysicsWorld::Impl {
   void BuildShape(ColliderState& c, const Vector3& lossyScale);
   // 4. structure
   void Sync();
-  void Overlap(btCollisionObject& probe, uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out);
+  void Overlap(btCollisionObject& probe, uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out,
+               bool movingBodiesOnly = false);
   void JoinCollider(ColliderState& c);
   void LeaveCollider(ColliderState& c);
   void RebuildBody(BodyState& b);

@@ -15,9 +15,11 @@ bool Accept(const ColliderState* c, uint32_t layerMask, bool includeTriggers) {
 }
 }  // namespace
 
-// Every accepted collider whose shape overlaps the probe, once each.
+// Every accepted collider whose shape overlaps the probe, once each. With `movingBodiesOnly`
+// only objects of bodies that are not kinematic reach the shape test: the probe's bounds
+// are looked up in the broadphase, and the course's static shapes around it are passed by.
 void PhysicsWorld::Impl::Overlap(btCollisionObject& probe, uint32_t layerMask, bool includeTriggers,
-                                 std::vector<Collider*>& out) {
+                                 std::vector<Collider*>& out, bool movingBodiesOnly) {
   struct Callback : btCollisionWorld::ContactResultCallback {
     PhysicsWorld::Impl* impl;
     uint32_t mask;
@@ -43,7 +45,26 @@ void PhysicsWorld::Impl::Overlap(btCollisionObject& probe, uint32_t layerMask, b
   cb.probe = &probe;
   cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
   cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-  world.contactTest(&probe, cb);
+  if (!movingBodiesOnly) {
+    world.contactTest(&probe, cb);
+    return;
+  }
+  struct Candidates : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*>* list;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (obj->getUserIndex() == kBodyObject && !static_cast<const BodyState*>(obj->getUserPointer())->kinematic)
+        list->push_back(obj);
+      return true;
+    }
+  } candidates;
+  static thread_local std::vector<btCollisionObject*> found;
+  found.clear();
+  candidates.list = &found;
+  btVector3 lo, hi;
+  probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+  world.getBroadphase()->aabbTest(lo, hi, candidates);
+  for (btCollisionObject* obj : found) world.contactPairTest(&probe, obj, cb);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers,
@@ -59,7 +80,8 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t l
 }
 
 void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
-                              uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out) {
+                              uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out,
+                              bool movingBodiesOnly) {
   out.clear();
   Impl& m = *m_Impl;
   m.Sync();
@@ -70,7 +92,7 @@ void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
   btCollisionObject probe;
   probe.setCollisionShape(&box);
   probe.setWorldTransform(Pose(center, rotation.Normalized()));
-  m.Overlap(probe, layerMask, includeTriggers, out);
+  m.Overlap(probe, layerMask, includeTriggers, out, movingBodiesOnly);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,

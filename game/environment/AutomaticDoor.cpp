@@ -63,7 +63,7 @@ bool AutomaticDoor::WouldPress(const engine::Vector3& position) const {
   half.y = std::max(half.y - kSideMargin * (1.0f - std::fabs(way.y)), 0.0f);
   half.z = std::max(half.z - kSideMargin * (1.0f - std::fabs(way.z)), 0.0f);
   static thread_local std::vector<engine::Collider*> hits;
-  engine::Physics::OverlapBoxNonAlloc(centre, half, rot, hits, 0xffffffffu, false);
+  engine::Physics::OverlapBoxMovingBodiesNonAlloc(centre, half, rot, hits);
   for (engine::Collider* c : hits) {
     if (c == box) continue;
     const engine::Rigidbody* rb = c->AttachedRigidbody();
