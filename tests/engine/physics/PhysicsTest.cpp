@@ -390,6 +390,41 @@ TEST_F(PhysicsTest, OverlapSphereFindsTriggersOnlyWhenAsked) {
   }
 }
 
+TEST_F(PhysicsTest, OverlapBoxIsTurnedAndCanAskForMovingBodiesOnly) {
+  // A floor, a falling ball and a kinematic crate, all reaching into a thin slab over the
+  // floor; a ball just off the slab's corner, which only the turned slab misses.
+  GameObject* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, Layers::Ground);
+  GameObject* ball = Ball("Ball", {0, 0.4f, 0}, 0.5f);
+  GameObject* crate = Box("Crate", {2, 0.4f, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* corner = Ball("Corner", {3.7f, 0.4f, 3.7f}, 0.5f);
+  GameObject* zone = Box("Zone", {-2, 0.4f, 0}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  struct Case {
+    const char* what;
+    Quaternion rot;
+    bool movingOnly;
+    std::vector<GameObject*> expected;
+  } cases[] = {
+      {"square", Quaternion::Identity(), false, {floor, ball, crate, corner}},
+      {"turned", Quaternion::Euler(0, 45, 0), false, {floor, ball, crate}},
+      {"moving bodies", Quaternion::Identity(), true, {ball, corner}},
+  };
+  std::vector<Collider*> found;
+  for (const Case& c : cases) {
+    if (c.movingOnly)
+      Physics::OverlapBoxMovingBodiesNonAlloc({0, 0.1f, 0}, {3.5f, 0.15f, 3.5f}, c.rot, found);
+    else
+      Physics::OverlapBoxNonAlloc({0, 0.1f, 0}, {3.5f, 0.15f, 3.5f}, c.rot, found, Layers::Everything, false);
+    std::vector<GameObject*> objs;
+    for (Collider* col : found) objs.push_back(&col->GetGameObject());
+    std::sort(objs.begin(), objs.end());
+    auto want = c.expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(objs, want) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedSurface) {
   Box("Floor", {0, 0, 0}, {10, 1, 10}, Layers::Ground);
   GameObject* crate = Box("Crate", {0, 1.5f, 0}, {1, 1, 1}, Layers::Obstacle);
