@@ -22,8 +22,10 @@ void HexoDestroyAnim::Prepare() {
   engine::Transform& t = GetTransform();
   const float y0 = t.LocalPosition().y;
   engine::MeshRenderer* renderer = Renderer();
-  // A sequence made for this height and renderer is played again (it is rewound then).
+  // A sequence made for this height and renderer is played again (it is rewound then);
+  // one that is playing is left alone (the mesh is away from its height meanwhile).
   const engine::TweenCore* made = m_Seq.Core().get();
+  if (made && made->scheduled && made->IsActive()) return;
   if (made && !made->killed && !made->TargetGone() && y0 == m_PreparedY && renderer == m_PreparedFor.Get()) return;
   m_Seq.Kill();
   m_PreparedY = y0;
