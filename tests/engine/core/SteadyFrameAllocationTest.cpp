@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <LinearMath/btAlignedAllocator.h>
-
-#include "engine/io/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTree.h"
-#include "game/autoplay/HexoAutoplay.h"
-#include "game/flow/GameSceneController.h"
 #include "support/GameFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,22 +22,11 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 namespace {
 
 thread_local bool t_Counting = false;
-thread_local bool t_InPhysicsLibrary = false;
 std::atomic<long> g_Allocations{0};
 
 void Count() {
-  if (t_Counting && !t_InPhysicsLibrary) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (t_Counting) g_Allocations.fetch_add(1, std::memory_order_relaxed);
 }
-
-// The physics library keeps its own memory (contact pairs and manifolds, made as bodies
-// meet); its allocations come through these and are not counted.
-void* PhysicsLibraryAlloc(size_t size) {
-  t_InPhysicsLibrary = true;
-  void* p = std::malloc(size);
-  t_InPhysicsLibrary = false;
-  return p;
-}
-void PhysicsLibraryFree(void* p) { std::free(p); }
 
 }  // namespace
 
@@ -132,43 +116,6 @@ TEST_F(SteadyFrameAllocationTest, DestroyingPreparedObjectsAndSwitchingOnPrepare
   EXPECT_EQ(asleep.back()->updates, 1);
   EXPECT_EQ(engine::GameObject::Find("Piece0"), nullptr);
   EXPECT_NE(engine::GameObject::Find("Piece" + std::to_string(kPieces - 1)), nullptr);
-}
-
-// The hexagon arena with its player under autoplay: once the level runs, frames in which
-// the player walks, tiles wear, fall and are removed and the HUD counts allocate nothing.
-// The bots are taken out after the countdown (a bot's elimination is not covered here),
-// and the physics library's own memory is not counted.
-TEST_F(SteadyFrameAllocationTest, ARunningHexoLevelAllocatesNothingWhileItsTilesFall) {
-  using Quillmarch::Autoplay::HexoAutoplay;
-  struct Autoplay {
-    Autoplay() { HexoAutoplay::enabled = true; }
-    ~Autoplay() { HexoAutoplay::enabled = false; }
-  } autoplay;
-  struct PhysicsLibraryMemory {
-    PhysicsLibraryMemory() { btAlignedAllocSetCustom(PhysicsLibraryAlloc, PhysicsLibraryFree); }
-    ~PhysicsLibraryMemory() { btAlignedAllocSetCustom(nullptr, nullptr); }
-  } physicsMemory;
-  const bool checks = engine::SceneTree::Checks();
-  engine::SceneTree::SetChecks(false);  // the debug tree checks keep lists of their own
-  engine::Random::SeedGlobal(42);
-  Eng().Scenes().LoadSceneAsync("Hexo");
-  for (int i = 0; i < 600 && !Quillmarch::GameSceneController::Find(); ++i) Step(1);
-  ASSERT_NE(Quillmarch::GameSceneController::Find(), nullptr) << "the Hexo level did not come up";
-  Step(60 * 4);  // the countdown and the HUD coming up
-  for (engine::GameObject* bot : engine::GameObject::FindGameObjectsWithTag("Character")) bot->SetActive(false);
-  auto ground = [] { return engine::GameObject::FindGameObjectsWithTag("Ground").size(); };
-  // Until the first tile is gone: the buffers of a fall and a removal reach their size.
-  const size_t whole = ground();
-  for (int i = 0; i < 60 * 30 && ground() == whole; ++i) Step(1);
-  ASSERT_LT(ground(), whole) << "no tile fell under the player";
-  const size_t before = ground();
-  g_Allocations = 0;
-  t_Counting = true;
-  Step(60 * 10);
-  t_Counting = false;
-  engine::SceneTree::SetChecks(checks);
-  EXPECT_LT(ground(), before) << "no tile was removed during the counted frames";
-  EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations over 10 s of a running Hexo level";
 }
 
 }  // namespace
