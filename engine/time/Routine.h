@@ -8,6 +8,11 @@
 //   co_await engine::WaitUntil([&]{ return ...; });
 //   co_await SomeOtherRoutine();                  // runs it and waits for its end
 // After every co_await the world has moved on: reach other objects through Ref<T>.
+//
+// Routine frames come from free lists kept per size (see RoutineFrames), so a routine
+// started on every frame of a level costs no heap allocation once one of its size has
+// ended before; waiting allocates nothing either, except a WaitUntil/WaitWhile whose
+// condition is too big for std::function's own room.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
@@ -21,6 +26,7 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
 #endif
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -40,17 +46,35 @@ struct RoutineWait {
   WaitKind kind = WaitKind::Start;
   double until = 0.0;
   uint64_t frame = 0;  // frame in which the wait began; resumption is never in that frame
+  // Condition: `condition()`, or `test(subject)` when a test is set (no std::function made).
   std::function<bool()> condition;
+  bool (*test)(const void*) = nullptr;
+  std::shared_ptr<const void> subject;
   std::shared_ptr<RoutineStatus> child;
 };
+
+/// The memory of routine frames: blocks in steps of 64 bytes up to 2 KiB, each size with a
+/// free list that keeps what ended routines gave back (bigger frames use the heap).
+/// Safe from any thread; the lists never give their blocks back to the heap.
+namespace RoutineFrames {
+void* Allocate(std::size_t size);
+void Free(void* p, std::size_t size) noexcept;
+}  // namespace RoutineFrames
 
 class Routine {
  public:
   struct promise_type {
     RoutineWait wait;
-    std::shared_ptr<RoutineStatus> status = std::make_shared<RoutineStatus>();
+    // Made when another routine awaits this one; stopping or ending marks it done.
+    std::shared_ptr<RoutineStatus> status;
     std::exception_ptr error;
     void* owner = nullptr;  // the component that runs it (set when started)
+
+    static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { RoutineFrames::Free(p, size); }
+    void MarkDone() {
+      if (status) status->done = true;
+    }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -121,8 +145,12 @@ struct WaitForSecondsRealtime {
 
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  /// Waits until `t(s.get())` holds, keeping `s` alive meanwhile; allocates nothing.
+  WaitUntil(bool (*t)(const void*), std::shared_ptr<const void> s) : test(t), subject(std::move(s)) {}
   std::function<bool()> condition;
-  bool await_ready() const { return condition(); }
+  bool (*test)(const void*) = nullptr;
+  std::shared_ptr<const void> subject;
+  bool await_ready() const { return test ? test(subject.get()) : condition(); }
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };

@@ -41,6 +41,8 @@ void WaitUntil::await_suspend(Routine::Handle h) {
   w.kind = WaitKind::Condition;
   w.frame = CurrentFrame();
   w.condition = std::move(condition);
+  w.test = test;
+  w.subject = std::move(subject);
 }
 
 void WaitWhile::await_suspend(Routine::Handle h) {
@@ -55,6 +57,7 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   RoutineScheduler* s = RoutineScheduler::Current();
   assert(s && "routines need a running engine");
   auto* owner = static_cast<Component*>(parent.promise().owner);
+  if (!child.promise().status) child.promise().status = std::make_shared<RoutineStatus>();
   auto status = child.promise().status;
   s->Start(*owner, Routine(child), false);
   child = nullptr;
@@ -67,6 +70,10 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   return true;
 }
 
+// Room for the routines of a busy level from the start, so that the list does not grow
+// (and allocate) in the middle of play.
+RoutineScheduler::RoutineScheduler() { m_Entries.reserve(256); }
+
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 bool RoutineScheduler::ResumeOnce(Routine::Handle h) {
@@ -74,11 +81,11 @@ bool RoutineScheduler::ResumeOnce(Routine::Handle h) {
   if (h.promise().error) {
     auto err = h.promise().error;
     h.promise().error = nullptr;
-    h.promise().status->done = true;
+    h.promise().MarkDone();
     std::rethrow_exception(err);
   }
   if (h.done()) {
-    h.promise().status->done = true;
+    h.promise().MarkDone();
     return true;
   }
   return false;
@@ -108,7 +115,7 @@ void RoutineScheduler::Stop(RoutineId id) {
   for (auto& e : m_Entries)
     if (e.id == id && !e.dead) {
       e.dead = true;
-      e.handle.promise().status->done = true;
+      e.handle.promise().MarkDone();
     }
   if (!m_Walking) Sweep();
 }
@@ -117,7 +124,7 @@ void RoutineScheduler::StopAll(const Component& owner, bool timersOnly) {
   for (auto& e : m_Entries)
     if (e.owner == &owner && !e.dead && (!timersOnly || e.isTimer)) {
       e.dead = true;
-      e.handle.promise().status->done = true;
+      e.handle.promise().MarkDone();
     }
   if (!m_Walking) Sweep();
 }
@@ -139,6 +146,7 @@ bool RoutineScheduler::IsDue(const Entry& e, const Clock& clock) const {
     case WaitKind::RealTime:
       return clock.UnscaledTime() + 1e-9 >= w.until;
     case WaitKind::Condition:
+      if (w.test) return w.test(w.subject.get());
       return !w.condition || w.condition();
     case WaitKind::Child:
       return !w.child || w.child->done;
@@ -156,7 +164,7 @@ void RoutineScheduler::Tick(const Clock& clock, const std::function<bool(Compone
     Component& owner = *m_Entries[i].owner;
     if (!runnable(owner)) {
       m_Entries[i].dead = true;
-      m_Entries[i].handle.promise().status->done = true;
+      m_Entries[i].handle.promise().MarkDone();
       continue;
     }
     bool due = false;
@@ -190,7 +198,7 @@ void RoutineScheduler::Sweep() {
 
 void RoutineScheduler::Clear() {
   for (auto& e : m_Entries) {
-    e.handle.promise().status->done = true;
+    e.handle.promise().MarkDone();
     e.handle.destroy();
   }
   m_Entries.clear();

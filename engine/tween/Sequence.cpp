@@ -11,6 +11,13 @@ Sequence Sequence::Create() {
   return s;
 }
 
+Sequence Sequence::Prepare() {
+  Sequence s;
+  s.m_Core = std::make_shared<SequenceCore>();
+  s.m_Core->paused = true;
+  return s;
+}
+
 SequenceCore* Sequence::Seq() const { return static_cast<SequenceCore*>(m_Core.get()); }
 
 bool Sequence::Accept(const Tween& t, const char* what) const {

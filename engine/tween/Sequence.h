@@ -19,6 +19,10 @@ class Sequence final : public Tween {
   Sequence() = default;
   /// A new, empty sequence started on the running engine.
   static Sequence Create();
+  /// A new, empty sequence that waits for Play() (or Restart()): build it ahead, when a
+  /// level loads, and starting it later makes nothing. Until it is first played the
+  /// TweenModule does not know it (KillTweensOf does not reach it; its target's end does).
+  static Sequence Prepare();
 
   Sequence& Append(const Tween& t);
   Sequence& Join(const Tween& t);

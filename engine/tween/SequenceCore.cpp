@@ -20,6 +20,11 @@ void SequenceCore::ExtendTo(float end) {
   m_LastStart = end;
 }
 
+void SequenceCore::Rewind() {
+  TweenCore::Rewind();
+  for (Item& item : m_Items) item.tween->Rewind();
+}
+
 void SequenceCore::GoTo(float time) {
   float local = 0.0f;
   if (!Advance(time, local)) return;

@@ -23,6 +23,7 @@ class SequenceCore final : public TweenCore {
 
   float TotalDuration() const override { return delay + duration; }
   void GoTo(float time) override;
+  void Rewind() override;
 
  private:
   struct Item {

@@ -133,12 +133,26 @@ void Tween::Pause() {
   if (m_Core) m_Core->paused = true;
 }
 void Tween::Play() {
-  if (m_Core) m_Core->paused = false;
+  if (!m_Core) return;
+  m_Core->paused = false;
+  // A prepared sequence, or a tween the module let go of when it completed and that has
+  // been rewound since, is driven again from this frame.
+  if (!m_Core->scheduled && !m_Core->nested && m_Core->IsActive()) TweenModule::Get().Add(m_Core);
+}
+
+void Tween::Restart() {
+  if (!m_Core || m_Core->killed) return;
+  if (m_Core->nested) {
+    Log::Warning("tween: Restart of a step inside a sequence; restart the sequence instead");
+    return;
+  }
+  m_Core->Rewind();
+  Play();
 }
 
 WaitUntil Tween::WaitForCompletion() const {
-  std::shared_ptr<TweenCore> core = m_Core;
-  return WaitUntil([core] { return !core || !core->IsActive(); });
+  return WaitUntil([](const void* core) { return !core || !static_cast<const TweenCore*>(core)->IsActive(); },
+                   std::shared_ptr<const void>(m_Core));
 }
 
 }  // namespace engine

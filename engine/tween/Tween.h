@@ -68,7 +68,12 @@ class Tween {
   void Kill(bool complete = false);
   void Complete() { Kill(true); }
   void Pause();
+  /// Goes on after a Pause; a prepared sequence (Sequence::Prepare) starts playing.
   void Play();
+  /// Back to its start and playing again: a completed tween or sequence plays once more,
+  /// from wherever its values are now (a killed one stays killed). Steps inside a
+  /// sequence are restarted with their sequence.
+  void Restart();
 
   bool IsValid() const { return m_Core != nullptr; }
   /// Neither completed nor killed.
@@ -79,7 +84,7 @@ class Tween {
   /// Seconds counted so far, delay included.
   float Elapsed() const { return m_Core ? m_Core->elapsed : 0.0f; }
   /// For routines: `co_await tween.WaitForCompletion();` goes on once the tween is no
-  /// longer active (completed, or killed).
+  /// longer active (completed, or killed). Waiting allocates nothing.
   WaitUntil WaitForCompletion() const;
 
   const std::shared_ptr<TweenCore>& Core() const { return m_Core; }

@@ -55,6 +55,12 @@ void TweenCore::Finish() {
   }
 }
 
+void TweenCore::Rewind() {
+  elapsed = 0.0f;
+  started = false;
+  completed = false;
+}
+
 void TweenCore::CompleteNow() {
   if (!IsActive()) return;
   if (loops < 0) loops = 1;  // a tween looping forever completes at the end of its current loop count of one

@@ -36,7 +36,8 @@ class TweenCore {
   bool completed = false;
   bool killed = false;
   bool paused = false;
-  bool nested = false;  // owned by a sequence, which drives it
+  bool nested = false;     // owned by a sequence, which drives it
+  bool scheduled = false;  // in the TweenModule's list (set and cleared by the module)
 
   /// Neither completed nor killed, and its target (if any) still alive.
   bool IsActive() const { return !killed && !completed && !TargetGone(); }
@@ -47,6 +48,9 @@ class TweenCore {
   virtual void GoTo(float time);
   /// Runs to the end at once: end values, then the completion handlers.
   void CompleteNow();
+  /// Back to before its start (a sequence takes its steps back too); a killed tween stays
+  /// killed. Values stay where they are: the start values are read again when it begins.
+  virtual void Rewind();
 
  protected:
   /// Reads start values (the delay is over).

@@ -9,7 +9,10 @@ namespace engine {
 
 TweenModule& TweenModule::Get() { return Engine::Current().GetModule<TweenModule>(); }
 
-void TweenModule::Add(std::shared_ptr<TweenCore> t) { (m_Updating ? m_Added : m_Tweens).push_back(std::move(t)); }
+void TweenModule::Add(std::shared_ptr<TweenCore> t) {
+  t->scheduled = true;
+  (m_Updating ? m_Added : m_Tweens).push_back(std::move(t));
+}
 
 void TweenModule::OnLateUpdate() {
   const Clock& clock = Engine::Current().GetClock();
@@ -26,7 +29,11 @@ void TweenModule::OnLateUpdate() {
     t.GoTo(t.elapsed + (t.realTime ? realDt : gameDt));
   }
   m_Updating = false;
-  std::erase_if(m_Tweens, [](const std::shared_ptr<TweenCore>& t) { return t->nested || !t->IsActive() || t->TargetGone(); });
+  std::erase_if(m_Tweens, [](const std::shared_ptr<TweenCore>& t) {
+    const bool drop = t->nested || !t->IsActive() || t->TargetGone();
+    if (drop) t->scheduled = false;
+    return drop;
+  });
   for (auto& t : m_Added) m_Tweens.push_back(std::move(t));
   m_Added.clear();
 }

@@ -24,12 +24,12 @@ template <class T>
 class ValueTween final : public TweenCore {
  public:
   ValueTween(std::function<T()> getter, std::function<void(const T&)> setter, T end)
-      : m_Getter(std::move(getter)), m_Setter(std::move(setter)), m_End(end) {}
+      : m_Getter(std::move(getter)), m_Setter(std::move(setter)), m_Given(end), m_End(end) {}
 
  protected:
   void Begin() override {
     m_Start = m_Getter ? m_Getter() : T{};
-    if (relative) m_End = m_Start + m_End;
+    m_End = relative ? m_Start + m_Given : m_Given;
   }
   void Apply(float eased) override {
     if (m_Setter) m_Setter(detail::LerpUnclamped(m_Start, m_End, eased));
@@ -39,6 +39,7 @@ class ValueTween final : public TweenCore {
   std::function<T()> m_Getter;
   std::function<void(const T&)> m_Setter;
   T m_Start{};
+  T m_Given;  // the end as set (an offset when relative)
   T m_End;
 };
 

@@ -35,6 +35,11 @@ void HexoBlock::Start() {
     if (engine::MeshRenderer* r = m_Anim->Renderer()) r->SetMaterial(destroyBlockMat);
   if (m_ColliderCheck) m_ColliderCheck->onEnter.AddListener([this](engine::Collider&) { UpdateTrap(); });
   else engine::Log::Warning("HexoBlock \"" + Name() + "\": no touch trigger (NeoColliderCheck); it never wears");
+  // The fall's two routine frames are made now and held, unstarted, until the fall gives
+  // them back to start the real ones in them: a tile falling in the middle of play
+  // allocates nothing.
+  m_FallFrame = Fall();
+  if (m_Anim) m_AnimFrame = m_Anim->DoAnim(nullptr);
 }
 
 void HexoBlock::UpdateTrap() {
@@ -42,7 +47,10 @@ void HexoBlock::UpdateTrap() {
   if (destroyCount <= 0) {
     // A tile already falling counts the step but starts no second fall: the first one
     // always ends first (same wait, same animation) and removes the tile.
-    if (!destroying) StartCoroutine(Fall());
+    if (!destroying) {
+      m_FallFrame = {};
+      StartCoroutine(Fall());
+    }
     return;
   }
   if (m_MR && m_trapConfig) m_MR->SetMaterial(m_trapConfig->trapMaterials[static_cast<size_t>(destroyCount)]);
@@ -75,6 +83,7 @@ engine::Routine HexoBlock::Fall() {
     engine::EventBus::Global().Send(NavEnvironmentChangeEvent{});
     engine::Object::Destroy(self);
   };
+  m_AnimFrame = {};
   if (m_Anim) StartCoroutine(m_Anim->DoAnim(remove));
   else remove();
 }

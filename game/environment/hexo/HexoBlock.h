@@ -57,6 +57,9 @@ class HexoBlock final : public engine::Component {
   engine::Ref<HexoDestroyAnim> m_Anim;
   engine::Ref<NeoColliderCheck> m_ColliderCheck;
   bool destroying = false;
+  // Unstarted routines holding the frames of the fall (see Start).
+  engine::Routine m_FallFrame;
+  engine::Routine m_AnimFrame;
 };
 
 }  // namespace Quillmarch::Environment::Hexo

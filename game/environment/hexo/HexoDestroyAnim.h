@@ -7,12 +7,14 @@
 //   0.6-2.0 s  local height -> y0            (joined, to 1.8 s) alpha -> 0
 //
 // The colour is the renderer's own tint (materials are shared between tiles); the
-// sequence runs on game time and dies with the object.
+// sequence runs on game time and dies with the object. It is built when the tile starts
+// and played (again, if need be) by DoAnim, so a falling tile makes nothing.
 #include <functional>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Sequence.h"
 
 namespace engine {
 class MeshRenderer;
@@ -30,6 +32,11 @@ class HexoDestroyAnim final : public engine::Component {
   static constexpr float startDelay = 0.2f;
 
   void Awake() override;
+  void Start() override;
+
+  /// Builds the sequence (paused) unless it is built already for the mesh's height and
+  /// renderer; DoAnim does it too when it comes first.
+  void Prepare();
 
   /// Its own renderer (found when it wakes; looked up again if it woke inactive).
   engine::MeshRenderer* Renderer();
@@ -39,6 +46,9 @@ class HexoDestroyAnim final : public engine::Component {
 
  private:
   engine::Ref<engine::MeshRenderer> mr;
+  engine::Sequence m_Seq;
+  float m_PreparedY = 0.0f;
+  engine::Ref<engine::MeshRenderer> m_PreparedFor;
 };
 
 }  // namespace Quillmarch::Environment::Hexo

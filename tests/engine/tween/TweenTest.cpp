@@ -205,6 +205,42 @@ TEST_F(TweenTest, InsertPlacesStepsAndCallbacksAtTimesAndValuesOfEveryKindMove) 
   EXPECT_EQ(logs.Count("already in a sequence"), 1);
 }
 
+TEST_F(TweenTest, APreparedSequenceWaitsForPlayAndRestartPlaysItAgainFromWhereThingsAre) {
+  std::vector<std::string> log;
+  Sequence seq = Sequence::Prepare();
+  seq.Append(FloatTo(1.0f, 0.5f).SetRelative().SetEase(Ease::Linear)).AppendCallback([&] { log.push_back("end"); });
+  Step(4, kDt);
+  EXPECT_EQ(value, 0.0f) << "not driven before Play";
+  EXPECT_EQ(engine::TweenModule::Get().ActiveCount(), 0);
+  seq.Play();
+  Step(2, kDt);
+  EXPECT_FLOAT_EQ(value, 0.5f);
+  Step(2, kDt);
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  EXPECT_TRUE(seq.IsComplete());
+  EXPECT_THAT(log, ::testing::ElementsAre("end"));
+  // Played again: the relative step moves on from where the value is now, by its own offset.
+  Step(2, kDt);
+  seq.Restart();
+  EXPECT_TRUE(seq.IsActive());
+  Step(2, kDt);
+  EXPECT_FLOAT_EQ(value, 1.5f);
+  Step(2, kDt);
+  EXPECT_FLOAT_EQ(value, 2.0f);
+  EXPECT_THAT(log, ::testing::ElementsAre("end", "end"));
+  // Restarted halfway, it begins again at once; a killed sequence stays killed.
+  seq.Restart();
+  Step(2, kDt);
+  seq.Restart();
+  Step(4, kDt);
+  EXPECT_FLOAT_EQ(value, 3.5f);
+  seq.Kill();
+  seq.Restart();
+  Step(4, kDt);
+  EXPECT_FLOAT_EQ(value, 3.5f);
+  EXPECT_FALSE(seq.IsActive());
+}
+
 class AwaitsSequence final : public engine::Component {
  public:
   std::vector<double> marks;

@@ -1,0 +1,98 @@
+#include <atomic>
+#include <new>
+
+#include "engine/time/Routine.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_ROUTINE_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ROUTINE_POISON 1
+#endif
+#endif
+
+#if defined(QM_ROUTINE_POISON)
+// The sanitizer runtime's entry points (its header is not always installed): a kept
+// block is poisoned, so a routine frame used after its end is still reported.
+extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
+#endif
+
+namespace engine::RoutineFrames {
+
+namespace {
+
+constexpr std::size_t kStep = 64;     // bytes between sizes
+constexpr std::size_t kSizes = 32;    // frames up to 2 KiB are kept
+
+struct Block {
+  Block* next;
+};
+
+// Plain globals without destructors: a frame that ends while the process exits still
+// finds them. Routines run on the engine's thread; the lock is for engines on others.
+Block* g_Free[kSizes] = {};
+std::atomic_flag g_Busy = ATOMIC_FLAG_INIT;
+
+struct Lock {
+  Lock() {
+    while (g_Busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Lock() { g_Busy.clear(std::memory_order_release); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+};
+
+std::size_t SizeIndex(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+
+void Poison(Block* b, std::size_t bytes) {
+#if defined(QM_ROUTINE_POISON)
+  __asan_poison_memory_region(reinterpret_cast<char*>(b) + sizeof(Block), bytes - sizeof(Block));
+#else
+  (void)b;
+  (void)bytes;
+#endif
+}
+
+void Unpoison(Block* b, std::size_t bytes) {
+#if defined(QM_ROUTINE_POISON)
+  __asan_unpoison_memory_region(b, bytes);
+#else
+  (void)b;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
+void* Allocate(std::size_t size) {
+  const std::size_t k = SizeIndex(size);
+  if (k >= kSizes) return ::operator new(size);
+  const std::size_t bytes = (k + 1) * kStep;
+  {
+    Lock lock;
+    if (Block* b = g_Free[k]) {
+      Unpoison(b, bytes);
+      g_Free[k] = b->next;
+      return b;
+    }
+  }
+  return ::operator new(bytes);
+}
+
+void Free(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t k = SizeIndex(size);
+  if (k >= kSizes) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<Block*>(p);
+  Lock lock;
+  b->next = g_Free[k];
+  g_Free[k] = b;
+  Poison(b, (k + 1) * kStep);
+}
+
+}  // namespace engine::RoutineFrames
