@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES3/gl3.h>
 
 #include <array>
 #include <exception>
@@ -266,6 +267,9 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
     return false;
   }
   emscripten_webgl_make_context_current(m.context);
+  // The back end picks its software-rasteriser path (no multisampling, a smaller shadow
+  // map with fewer taps) by the renderer's real name, which only this extension tells.
+  const bool named = emscripten_webgl_enable_extension(m.context, "WEBGL_debug_renderer_info");
   m.Resize();
   if (m.width == 0) {
     m.width = options.width;
@@ -278,6 +282,9 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 
   auto backend = GLRenderBackend::Create();
   if (!backend) return false;
+  if (named && GLRenderBackend::SoftwareRasteriser())
+    Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path",
+                          reinterpret_cast<const char*>(glGetString(0x9246))));
   engine.GetModule<RenderModule>().SetBackend(std::move(backend));
 
   void* u = &m;
