@@ -41,10 +41,16 @@ Module.preRun.push(function () {
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
   addRunDependency('persist');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('web: saved progress could not be read from the browser (' + err + '); starting with defaults');
-    quillmarchMark('persist');
-    removeRunDependency('persist');
+  // The page opened the database while the game downloaded (index.html); one opened
+  // some other way is left to the file system.
+  (Module.persistDb || Promise.resolve(null)).then(function (db) {
+    if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs['/persist'] = db;
+    else if (db) db.close();
+    FS.syncfs(true, function (err) {
+      if (err) console.error('web: saved progress could not be read from the browser (' + err + '); starting with defaults');
+      quillmarchMark('persist');
+      removeRunDependency('persist');
+    });
   });
 });
 
