@@ -9,7 +9,8 @@
 // main(), the first frame (the start-up notice) and the first main-menu frame.
 //   node bench/web/menu.mjs [build/web] [runs]     (after scripts/build-web)
 // Environment: QM_WEB_QUERY (page query, e.g. "channel=none" for a start without the
-// notice), QM_WEB_FLAGS (more Chromium switches, space-separated), QM_WEB_MENU_SECONDS
+// notice), QM_WEB_FLAGS (more Chromium switches, space-separated), QM_WEB_PACED (keep
+// Chromium's frame pacing: without it frames run unpaced, as in the browser test), QM_WEB_MENU_SECONDS
 // (how long the menu is measured, default 10), QM_WEB_VERBOSE (print the page's console).
 import { mkdtemp, readdir, readFile, rm, stat } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
@@ -53,7 +54,9 @@ const size = (await stat(join(site, 'index.wasm'))).size + (await stat(join(site
 const server = await serve(site, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const query = process.env.QM_WEB_QUERY ? `?${process.env.QM_WEB_QUERY}` : '';
-const extraFlags = (process.env.QM_WEB_FLAGS || '').split(' ').filter(Boolean);
+// Unpaced frames, as the browser test runs them (QM_WEB_PACED=1: Chromium's own pacing).
+const pacing = process.env.QM_WEB_PACED ? [] : ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
+const extraFlags = [...pacing, ...(process.env.QM_WEB_FLAGS || '').split(' ').filter(Boolean)];
 const menuSeconds = Number(process.env.QM_WEB_MENU_SECONDS || 10);
 const first = [], any = [], frame = [], interval = [], marks = {}, cpuPerFrame = {};
 for (let i = 0; i < runs; ++i) {
