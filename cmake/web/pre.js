@@ -16,15 +16,41 @@ Module.arguments = Module.arguments || (function () {
   return args;
 })();
 
+// Start-up times (performance.now(), ms from the page's start), for the page and the
+// benchmark: the script running, the wasm ready (the runtime's first pre-run step, when
+// the data package may still be on its way), the package's files in place, the saved
+// settings read back, main().
+var quillmarchMark = function (what) {
+  var q = (globalThis.quillmarch = globalThis.quillmarch || {});
+  (q.startup = q.startup || {})[what] = performance.now();
+};
+quillmarchMark('script');
+Module.onRuntimeInitialized = function () { quillmarchMark('main'); };
+
 Module.preRun = Module.preRun || [];
+Module.preRun.unshift(function () {
+  quillmarchMark('wasm');
+  var remove = Module.removeRunDependency;  // the data package's files are all in place
+  Module.removeRunDependency = function (id) {
+    if (/^datafile_/.test(id)) quillmarchMark('data');
+    remove(id);
+  };
+});
 Module.preRun.push(function () {
   ENV.QM_WEB = '1';
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
   addRunDependency('persist');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('web: saved progress could not be read from the browser (' + err + '); starting with defaults');
-    removeRunDependency('persist');
+  // The page opened the database while the game downloaded (index.html); one opened
+  // some other way is left to the file system.
+  (Module.persistDb || Promise.resolve(null)).then(function (db) {
+    if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs['/persist'] = db;
+    else if (db) db.close();
+    FS.syncfs(true, function (err) {
+      if (err) console.error('web: saved progress could not be read from the browser (' + err + '); starting with defaults');
+      quillmarchMark('persist');
+      removeRunDependency('persist');
+    });
   });
 });
 
@@ -49,9 +75,13 @@ Module.preRun.push(function () {
 Module.quillmarchFrame = function (frames, steadyFrames, meanFrameMs, meanIntervalMs, scene, firstMenu) {
   var q = (globalThis.quillmarch = globalThis.quillmarch || {});
   q.stats = { frames: frames, steadyFrames: steadyFrames, meanFrameMs: meanFrameMs, meanIntervalMs: meanIntervalMs, scene: scene };
-  if (frames === 1) console.log('web: first frame ' + Math.round(performance.now()) + ' ms after the page started loading');
+  if (frames === 1) {
+    quillmarchMark('firstFrame');
+    console.log('web: first frame ' + Math.round(performance.now()) + ' ms after the page started loading');
+  }
   if (firstMenu) {
     q.menuShownAt = performance.now();
+    quillmarchMark('menu');
     console.log('web: first main menu frame ' + Math.round(q.menuShownAt) + ' ms after the page started loading');
   }
 };

@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES3/gl3.h>
 
 #include <array>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/FingerSlots.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/SceneManager.h"
@@ -84,7 +86,7 @@ struct WebFrontEnd::Impl {
   std::array<bool, 17> padButtons{};
   std::array<float, 6> padAxes{};
   // Touch identifiers of the page are arbitrary; fingers get small ids in landing order.
-  std::vector<long> fingers;
+  FingerSlots fingers;
   // Page-side frame counter and times.
   long frames = 0;
   bool menuShown = false;
@@ -92,19 +94,6 @@ struct WebFrontEnd::Impl {
   Input& In() { return engine->GetModule<Input>(); }
   Vector2 ToPixels(double x, double y) const {
     return {static_cast<float>(x * static_cast<double>(width) / cssWidth), static_cast<float>(y * static_cast<double>(height) / cssHeight)};
-  }
-
-  int FingerIndex(long id, bool add) {
-    for (size_t i = 0; i < fingers.size(); ++i)
-      if (fingers[i] == id) return static_cast<int>(i);
-    if (!add) return -1;
-    for (size_t i = 0; i < fingers.size(); ++i)
-      if (fingers[i] == -1) {
-        fingers[i] = id;
-        return static_cast<int>(i);
-      }
-    fingers.push_back(id);
-    return static_cast<int>(fingers.size() - 1);
   }
 
   // Browsers let a page make sound only from within a user gesture: the first key, click
@@ -218,15 +207,15 @@ struct WebFrontEnd::Impl {
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
       if (!t.isChanged) continue;
-      const bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-      const int id = m.FingerIndex(t.identifier, down);
+      const PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerPhase::Down
+                                 : type == EMSCRIPTEN_EVENT_TOUCHMOVE  ? PointerPhase::Move
+                                 : type == EMSCRIPTEN_EVENT_TOUCHEND   ? PointerPhase::Up
+                                                                       : PointerPhase::Cancel;
+      const int id = phase == PointerPhase::Down ? m.fingers.Press(t.identifier)
+                     : phase == PointerPhase::Move ? m.fingers.Find(t.identifier)
+                                                   : m.fingers.Release(t.identifier);
       if (id < 0) continue;
-      const PointerPhase phase = down ? PointerPhase::Down
-                                 : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerPhase::Move
-                                 : type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerPhase::Up
-                                                                     : PointerPhase::Cancel;
       m.In().InjectTouch(id, phase, m.ToPixels(t.targetX, t.targetY));
-      if (phase == PointerPhase::Up || phase == PointerPhase::Cancel) m.fingers[static_cast<size_t>(id)] = -1;
     }
     return EM_TRUE;  // no emulated mouse events, no page scrolling or zooming
   }
@@ -278,6 +267,9 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
     return false;
   }
   emscripten_webgl_make_context_current(m.context);
+  // The back end picks its software-rasteriser path (no multisampling, a smaller shadow
+  // map with fewer taps) by the renderer's real name, which only this extension tells.
+  const bool named = emscripten_webgl_enable_extension(m.context, "WEBGL_debug_renderer_info");
   m.Resize();
   if (m.width == 0) {
     m.width = options.width;
@@ -290,6 +282,9 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 
   auto backend = GLRenderBackend::Create();
   if (!backend) return false;
+  if (named && GLRenderBackend::SoftwareRasteriser())
+    Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path",
+                          reinterpret_cast<const char*>(glGetString(0x9246))));
   engine.GetModule<RenderModule>().SetBackend(std::move(backend));
 
   void* u = &m;

@@ -18,6 +18,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/io/WindowPlacement.h"
 #include "engine/platform/DisplaySettings.h"
+#include "engine/platform/FingerSlots.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
@@ -149,20 +150,7 @@ struct WindowFrontEnd::Impl {
     WindowPlacement::Save(SettingsStore::Current(), p);
   }
   // Touch fingers get small ids (0, 1, ...) in the order they land; SDL's are opaque.
-  std::vector<SDL_FingerID> fingers;
-
-  int FingerIndex(SDL_FingerID id, bool add) {
-    for (size_t i = 0; i < fingers.size(); ++i)
-      if (fingers[i] == id) return static_cast<int>(i);
-    if (!add) return -1;
-    for (size_t i = 0; i < fingers.size(); ++i)
-      if (fingers[i] == -1) {
-        fingers[i] = id;
-        return static_cast<int>(i);
-      }
-    fingers.push_back(id);
-    return static_cast<int>(fingers.size() - 1);
-  }
+  FingerSlots fingers;
 
   Vector2 DrawableScale() const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -339,11 +327,11 @@ bool WindowFrontEnd::BeginFrame() {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m.window, &dw, &dh);
         Vector2 p{e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)};
-        int id = m.FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        const SDL_FingerID finger = e.tfinger.fingerId;
+        const int id = e.type == SDL_FINGERDOWN ? m.fingers.Press(finger) : e.type == SDL_FINGERUP ? m.fingers.Release(finger) : m.fingers.Find(finger);
         if (id < 0) break;
         PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down : e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move;
         input.InjectTouch(id, phase, p);
-        if (e.type == SDL_FINGERUP) m.fingers[static_cast<size_t>(id)] = -1;
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:

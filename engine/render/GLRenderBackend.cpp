@@ -931,6 +931,13 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
 
 bool GLRenderBackend::SoftwareRasteriser() {
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+#ifdef __EMSCRIPTEN__
+  // WebGL names itself ("WebKit WebGL"); the renderer under it comes from the page's
+  // WEBGL_debug_renderer_info, which the browser front end enables.
+  constexpr GLenum kUnmaskedRenderer = 0x9246;
+  if (const GLubyte* unmasked = glGetString(kUnmaskedRenderer)) r = reinterpret_cast<const char*>(unmasked);
+  glGetError();  // a browser without the extension only says so
+#endif
   if (!r) return false;
   for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
     if (std::strstr(r, name)) return true;
