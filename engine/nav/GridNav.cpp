@@ -25,8 +25,9 @@ constexpr float kSqrt2 = 1.41421356f;
 // One run of solid voxels in a column while the triangles are voxelised.
 struct Span {
   int smin, smax;
-  float top;  // the highest surface point of the run at the column's centre, metres
-  bool walk;  // its top may be walked on
+  float top;     // the highest surface point of the run at the column's centre, metres
+  float bottom;  // the highest downward face in the run (the underside of something), metres
+  bool walk;     // its top may be walked on
   int next;   // the next run up the column, or -1
 };
 
@@ -52,6 +53,7 @@ class Heightfield {
       s.walk = (sTop && s.walk) || (cTop && c.walk);
       s.top = std::max(sTop ? s.top : -std::numeric_limits<float>::infinity(),
                        cTop ? c.top : -std::numeric_limits<float>::infinity());
+      s.bottom = std::max(s.bottom, c.bottom);
       s.smin = std::min(s.smin, c.smin);
       s.smax = top;
       const int next = c.next;
@@ -119,6 +121,17 @@ void ForRing(int cx, int cz, int r, int x0, int x1, int z0, int z1, Fn&& fn) {
   }
 }
 
+// True for a piece of a triangle, flat on a column border line in one axis, whose solid
+// lies in the column across that border (the outward normal `n` points into this column).
+// Flat pieces of triangles that are not facing along the axis only touch the border: out.
+bool OnForeignBorder(float lo, float hi, float c0, float cs, float n) {
+  const float eps = 1e-4f * cs;
+  if (hi - lo > eps) return false;
+  if (lo <= c0 + eps) return !(n < 0);
+  if (hi >= c0 + cs - eps) return !(n > 0);
+  return false;
+}
+
 float Octile(int dx, int dz) {
   dx = std::abs(dx);
   dz = std::abs(dz);
@@ -176,8 +189,11 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
     const Vector3 n = Vector3::Cross(v[1] - v[0], v[2] - v[0]);
     const float len = n.Magnitude();
     const bool walk = g.walkable[static_cast<size_t>(t)] && len > 0 && n.y / len > minUp;
+    const bool down = len > 0 && n.y / len < -0.01f;
     const float tmin = std::min({v[0].z, v[1].z, v[2].z}), tmax = std::max({v[0].z, v[1].z, v[2].z});
-    int z0 = static_cast<int>(std::floor((tmin - lo.z) / m_Cs)), z1 = static_cast<int>(std::floor((tmax - lo.z) / m_Cs));
+    // A piece on a column border may belong to the column before it: one more row and
+    // column at the low end, settled by OnForeignBorder.
+    int z0 = static_cast<int>(std::floor((tmin - lo.z) / m_Cs)) - 1, z1 = static_cast<int>(std::floor((tmax - lo.z) / m_Cs));
     z0 = std::max(z0, 0);
     z1 = std::min(z1, m_Depth - 1);
     for (int z = z0; z <= z1; ++z) {
@@ -190,7 +206,7 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
         rmin = std::min(rmin, row[i].x);
         rmax = std::max(rmax, row[i].x);
       }
-      int x0 = std::max(static_cast<int>(std::floor((rmin - lo.x) / m_Cs)), 0);
+      int x0 = std::max(static_cast<int>(std::floor((rmin - lo.x) / m_Cs)) - 1, 0);
       int x1 = std::min(static_cast<int>(std::floor((rmax - lo.x) / m_Cs)), m_Width - 1);
       for (int x = x0; x <= x1; ++x) {
         const float cx0 = lo.x + static_cast<float>(x) * m_Cs;
@@ -198,10 +214,18 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
         nc = Clip(rest, nc, cell, 0, cx0 + m_Cs, false);
         if (nc < 3) continue;
         float ymin = cell[0].y, ymax = cell[0].y;
+        float xmin = cell[0].x, xmax = cell[0].x, zmin = cell[0].z, zmax = cell[0].z;
         for (int i = 1; i < nc; ++i) {
           ymin = std::min(ymin, cell[i].y);
           ymax = std::max(ymax, cell[i].y);
+          xmin = std::min(xmin, cell[i].x);
+          xmax = std::max(xmax, cell[i].x);
+          zmin = std::min(zmin, cell[i].z);
+          zmax = std::max(zmax, cell[i].z);
         }
+        // A piece lying on the column's border line belongs to the column its solid is in
+        // (behind its outward face): a wall's side face on a cell border must not widen it.
+        if (OnForeignBorder(xmin, xmax, cx0, m_Cs, n.x) || OnForeignBorder(zmin, zmax, cz0, m_Cs, n.z)) continue;
         if (ymax < lo.y || ymin > hi.y) continue;
         float top = ymax;
         if (walk) {  // the plane's height at the column's centre
@@ -209,7 +233,8 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
           top = std::clamp(v[0].y - (n.x * (cx - v[0].x) + n.z * (cz - v[0].z)) / n.y, ymin, ymax);
         }
         Span sp{std::max(0, static_cast<int>(std::floor((ymin - lo.y) / m_Ch))),
-                std::min(maxVoxel, static_cast<int>(std::ceil((ymax - lo.y) / m_Ch))), top, walk, -1};
+                std::min(maxVoxel, static_cast<int>(std::ceil((ymax - lo.y) / m_Ch))), top,
+                down ? ymin : -std::numeric_limits<float>::infinity(), walk, -1};
         sp.smin = std::min(sp.smin, sp.smax);
         hf.Add(z * m_Width + x, sp);
       }
@@ -223,7 +248,9 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
     start[static_cast<size_t>(col)] = static_cast<int>(cells.size());
     for (int i = hf.Head(col); i >= 0; i = hf.At(i).next) {
       const Span& sp = hf.At(i);
-      if (!sp.walk) continue;
+      // Not walkable, or covered: the underside of a solid resting on it (inside a box only
+      // its top and bottom faces are met, so its floor would look open).
+      if (!sp.walk || sp.bottom >= sp.top - 0.5f * m_Ch) continue;
       const int ceil = sp.next >= 0 ? hf.At(sp.next).smin : kNoCeiling;
       if (ceil - sp.smax < headroom) continue;
       const float topY = lo.y + static_cast<float>(sp.smax) * m_Ch;
