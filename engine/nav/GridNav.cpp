@@ -33,7 +33,9 @@ struct Span {
 
 class Heightfield {
  public:
-  Heightfield(int columns, int mergeVoxels) : m_Head(static_cast<size_t>(columns), -1), m_Merge(mergeVoxels) {}
+  Heightfield(int columns, int mergeVoxels) : m_Head(static_cast<size_t>(columns), -1), m_Merge(mergeVoxels) {
+    m_Spans.reserve(static_cast<size_t>(columns) * 2);  // a floor's top and bottom
+  }
 
   // Adds a run to a column, merging it with the runs it overlaps or touches. A merged
   // run is walkable when something walkable reaches within a climb of its new top.
@@ -208,8 +210,37 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
       }
       int x0 = std::max(static_cast<int>(std::floor((rmin - lo.x) / m_Cs)) - 1, 0);
       int x1 = std::min(static_cast<int>(std::floor((rmax - lo.x) / m_Cs)), m_Width - 1);
+      // Where the triangle spans the whole row (both its border lines), a column that lies
+      // within needs no clipping: the plane's heights at its corners bound it.
+      float l0 = std::numeric_limits<float>::max(), r0 = -l0, l1 = l0, r1 = -l0;
+      const float epsZ = 1e-5f * m_Cs;
+      for (int i = 0; i < nr; ++i) {
+        if (row[i].z <= cz0 + epsZ) {
+          l0 = std::min(l0, row[i].x);
+          r0 = std::max(r0, row[i].x);
+        }
+        if (row[i].z >= cz0 + m_Cs - epsZ) {
+          l1 = std::min(l1, row[i].x);
+          r1 = std::max(r1, row[i].x);
+        }
+      }
+      const float fullLo = std::max(l0, l1), fullHi = std::min(r0, r1);
+      const bool planar = len > 0 && std::fabs(n.y) > 1e-4f * len;
+      const float reach = planar ? (std::fabs(n.x) + std::fabs(n.z)) * 0.5f * m_Cs / std::fabs(n.y) : 0.0f;
       for (int x = x0; x <= x1; ++x) {
         const float cx0 = lo.x + static_cast<float>(x) * m_Cs;
+        if (planar && cx0 >= fullLo && cx0 + m_Cs <= fullHi) {
+          const float cx = cx0 + 0.5f * m_Cs, cz = cz0 + 0.5f * m_Cs;
+          const float yc = v[0].y - (n.x * (cx - v[0].x) + n.z * (cz - v[0].z)) / n.y;
+          const float ymin = yc - reach, ymax = yc + reach;
+          if (ymax < lo.y || ymin > hi.y) continue;
+          Span sp{std::max(0, static_cast<int>(std::floor((ymin - lo.y) / m_Ch))),
+                  std::min(maxVoxel, static_cast<int>(std::ceil((ymax - lo.y) / m_Ch))), walk ? yc : ymax,
+                  down ? ymin : -std::numeric_limits<float>::infinity(), walk, -1};
+          sp.smin = std::min(sp.smin, sp.smax);
+          hf.Add(z * m_Width + x, sp);
+          continue;
+        }
         int nc = Clip(row, nr, rest, 0, cx0, true);
         nc = Clip(rest, nc, cell, 0, cx0 + m_Cs, false);
         if (nc < 3) continue;
@@ -243,6 +274,7 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
 
   // ---- cells: walkable tops with headroom
   std::vector<Cell> cells;
+  cells.reserve(static_cast<size_t>(m_Width) * m_Depth);
   std::vector<int> start(static_cast<size_t>(m_Width) * m_Depth + 1, 0);
   for (int col = 0; col < m_Width * m_Depth; ++col) {
     start[static_cast<size_t>(col)] = static_cast<int>(cells.size());
@@ -303,36 +335,47 @@ bool GridNav::Build(const NavGeometry& g, const NavMeshBuildSettings& s, std::st
     relax(i, 1, 0);
   }
   const float keepFrom = s.agentRadius / m_Cs + 0.5f - 1e-3f;
+  std::vector<int> renumber(cells.size(), -1);
+  m_Cells.reserve(cells.size());
   m_ColumnStart.assign(start.size(), 0);
   for (int col = 0; col < m_Width * m_Depth; ++col) {
     m_ColumnStart[static_cast<size_t>(col)] = static_cast<int>(m_Cells.size());
     for (int j = start[static_cast<size_t>(col)]; j < start[static_cast<size_t>(col) + 1]; ++j)
-      if (dist[static_cast<size_t>(j)] >= keepFrom) m_Cells.push_back(cells[static_cast<size_t>(j)]);
+      if (dist[static_cast<size_t>(j)] >= keepFrom) {
+        renumber[static_cast<size_t>(j)] = static_cast<int>(m_Cells.size());
+        m_Cells.push_back(cells[static_cast<size_t>(j)]);
+      }
   }
   m_ColumnStart.back() = static_cast<int>(m_Cells.size());
   if (m_Cells.empty()) {
     m_ColumnStart.clear();
     return false;
   }
-  link(m_Cells, m_ColumnStart);
+  for (Cell& c : m_Cells)
+    for (int& l : c.links)
+      if (l >= 0) l = renumber[static_cast<size_t>(l)];
 
-  // ---- regions: flood fills over the links
-  int regions = 0;
-  std::vector<int> stack;
-  for (size_t i = 0; i < m_Cells.size(); ++i) {
-    if (m_Cells[i].region >= 0) continue;
-    m_Cells[i].region = regions;
-    stack.push_back(static_cast<int>(i));
-    while (!stack.empty()) {
-      const int c = stack.back();
-      stack.pop_back();
-      for (int l : m_Cells[static_cast<size_t>(c)].links)
-        if (l >= 0 && m_Cells[static_cast<size_t>(l)].region < 0) {
-          m_Cells[static_cast<size_t>(l)].region = regions;
-          stack.push_back(l);
-        }
+  // ---- regions: cells joined through their links (union-find), then numbered in order
+  std::vector<int> parent(m_Cells.size());
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+  auto root = [&](int i) {
+    while (parent[static_cast<size_t>(i)] != i) {
+      parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+      i = parent[static_cast<size_t>(i)];
     }
-    ++regions;
+    return i;
+  };
+  for (size_t i = 0; i < m_Cells.size(); ++i)
+    for (int d : {1, 2}) {
+      const int l = m_Cells[i].links[d];
+      if (l < 0) continue;
+      const int a = root(static_cast<int>(i)), b = root(l);
+      if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+  int regions = 0;
+  for (size_t i = 0; i < m_Cells.size(); ++i) {
+    const int r = root(static_cast<int>(i));
+    m_Cells[i].region = r == static_cast<int>(i) ? regions++ : m_Cells[static_cast<size_t>(r)].region;
   }
   m_G.assign(m_Cells.size(), 0.0f);
   m_Parent.assign(m_Cells.size(), -1);
