@@ -21,6 +21,10 @@ constexpr int kDz[4] = {0, 1, 0, -1};
 constexpr int kNoCeiling = 1 << 30;
 constexpr double kMaxCellsPerSide = 4000.0;
 constexpr float kSqrt2 = 1.41421356f;
+// The search leans toward the goal (the distance left weighs a tenth more than the way
+// come): on open ground it looks at a few hundred cells instead of thousands, for paths
+// a few per cent longer at worst before they are pulled tight.
+constexpr float kGreed = 1.1f;
 
 // One run of solid voxels in a column while the triangles are voxelised.
 struct Span {
@@ -573,7 +577,7 @@ bool GridNav::FindPath(const Vector3& start, const Vector3& end, const Vector3& 
     m_G[static_cast<size_t>(sc)] = 0;
     m_Parent[static_cast<size_t>(sc)] = -1;
     m_Seen[static_cast<size_t>(sc)] = m_Search;
-    open.push({h(sc), 0.0f, sc});
+    open.push({h(sc) * kGreed, 0.0f, sc});
     bool reached = false;
     while (!open.empty()) {
       const Entry e = open.top();
@@ -596,7 +600,7 @@ bool GridNav::FindPath(const Vector3& start, const Vector3& end, const Vector3& 
         m_Seen[static_cast<size_t>(o)] = m_Search;
         m_G[static_cast<size_t>(o)] = g;
         m_Parent[static_cast<size_t>(o)] = c;
-        open.push({g + h(o) * 1.0001f, g, o});
+        open.push({g + h(o) * kGreed, g, o});
       }
     }
     if (!reached) return false;  // cannot happen within one region

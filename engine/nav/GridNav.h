@@ -7,7 +7,7 @@
 // stacked floors each get their own cells), keeps the tops that are flat enough with the
 // agent's height of headroom above them, links neighbouring tops that differ by no more
 // than the agent's climb, and erodes the cells within the agent's radius of any edge,
-// wall or drop. Paths are A* over the cells (eight ways round) pulled tight by
+// wall or drop. Paths are A* over the cells (eight ways round, leaning toward the goal) pulled tight by
 // line-of-sight checks along the linked cells; corners lie on cell centres.
 //
 // Cells are numbered 0..CellCount()-1; the numbers mean nothing after another Build.
