@@ -553,7 +553,8 @@ bool GridNav::FindPath(const Vector3& start, const Vector3& end, const Vector3& 
   if (!FindNearest(start, ext, sp, sc) || !FindNearest(end, ext, ep, ec)) return false;
   if (m_Cells[static_cast<size_t>(sc)].region != m_Cells[static_cast<size_t>(ec)].region) {
     // Out of reach: the path ends at the reachable point nearest the end.
-    ec = NearestInRegion(ep, m_Cells[static_cast<size_t>(sc)].region, ep);
+    const Vector3 goal = ep;
+    ec = NearestInRegion(goal, m_Cells[static_cast<size_t>(sc)].region, ep);
     if (ec < 0) return false;
   }
   // ---- A* over the cells, eight ways round (diagonals only where both sides are open)

@@ -34,14 +34,14 @@ TEST_F(GridNavLevelTest, AgreesWithTheRecastMeshOnRealLevels) {
   struct Level {
     const char* scene;
     int pairs;
-  } levels[] = {{"Race", 40}, {"Pac_Sand", 40}, {"Hexo", 30}};
+  } levels[] = {{"Race", 40}, {"Ice", 40}, {"Last", 30}, {"Hexo", 30}};
   for (const Level& level : levels) {
     SCOPED_TRACE(level.scene);
     Eng().Scenes().LoadSceneAsync(level.scene);
     Step(2);
     ASSERT_EQ(Eng().Scenes().ActiveSceneName(), level.scene);
     NavMesh& recast = Eng().GetModule<NavMesh>();
-    ASSERT_TRUE(recast.HasData());
+    ASSERT_TRUE(recast.Bake());  // this level's mesh (from the cache when the load baked it)
     const NavMeshBuildSettings settings = recast.Settings();
     NavGeometry geometry;
     for (auto& scene : Eng().Scenes().LoadedScenes()) geometry.AddScene(*scene, settings);
