@@ -408,8 +408,8 @@ float GridNav::HeightAt(int cell, float x, float z) const {
 }
 
 int GridNav::ColumnOf(float x, float z, int& ix, int& iz) const {
-  ix = std::clamp(static_cast<int>(std::floor((x - m_Min.x) / m_Cs)), 0, m_Width - 1);
-  iz = std::clamp(static_cast<int>(std::floor((z - m_Min.z) / m_Cs)), 0, m_Depth - 1);
+  ix = static_cast<int>(std::clamp(std::floor((static_cast<double>(x) - m_Min.x) / m_Cs), 0.0, double(m_Width - 1)));
+  iz = static_cast<int>(std::clamp(std::floor((static_cast<double>(z) - m_Min.z) / m_Cs), 0.0, double(m_Depth - 1)));
   return iz * m_Width + ix;
 }
 
@@ -441,8 +441,9 @@ bool GridNav::FindNearest(const Vector3& p, const Vector3& he, Vector3& out, int
   if (fx1 < 0 || fz1 < 0 || fx0 >= m_Width || fz0 >= m_Depth) return false;
   const int x0 = static_cast<int>(std::max(fx0, 0.0)), x1 = static_cast<int>(std::min<double>(fx1, m_Width - 1));
   const int z0 = static_cast<int>(std::max(fz0, 0.0)), z1 = static_cast<int>(std::min<double>(fz1, m_Depth - 1));
-  const int px = std::clamp(static_cast<int>(std::floor((p.x - m_Min.x) / m_Cs)), x0, x1);
-  const int pz = std::clamp(static_cast<int>(std::floor((p.z - m_Min.z) / m_Cs)), z0, z1);
+  // The point's own column, clamped into the box's before it becomes an int.
+  const int px = static_cast<int>(std::clamp(std::floor((static_cast<double>(p.x) - m_Min.x) / m_Cs), double(x0), double(x1)));
+  const int pz = static_cast<int>(std::clamp(std::floor((static_cast<double>(p.z) - m_Min.z) / m_Cs), double(z0), double(z1)));
   // Rings of columns round the point's own, until a ring cannot hold anything closer.
   float best = std::numeric_limits<float>::max();
   const int maxRing = std::max({px - x0, x1 - px, pz - z0, z1 - pz});
