@@ -1,58 +1,176 @@
-// The navmesh of a build that has no Recast/Detour to link (the browser build when their
-// sources are not at hand): no surface is ever baked, so every query answers "not on the
-// mesh" and agents stand where they are. Said once in the log when a scene asks for it.
+// NavMesh on our own walkable-surface grid (GridNav), for builds that link no Recast/Detour
+// (the browser build, or a desktop build configured with QM_GRID_NAV). Same bake cache and
+// queries as the Recast build; the "polygons" are the grid's cells, and a cell ref carries
+// the bake it belongs to, so refs die with the mesh.
 #ifdef QM_NO_RECAST
-#include "engine/nav/NavMesh.h"
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 #include "engine/core/Engine.h"
-#include "engine/nav/NavGeometry.h"
-
 #include "engine/io/Log.h"
+#include "engine/nav/GridNav.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "nlohmann/json.hpp"
 
 namespace engine {
 
+namespace {
+
+constexpr size_t kCacheSize = 4;
+
+uint64_t SettingsSalt(const NavMeshBuildSettings& s) {
+  uint64_t h = 0;
+  const float f[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
+  for (float v : f) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    h = h * 0x100000001b3ull + bits;
+  }
+  return h * 31 + s.walkableLayers;
+}
+
+bool WalkableArea(int areaMask) { return (areaMask & 1) != 0; }  // every cell is in area 0
+
+}  // namespace
+
 struct NavMesh::Impl {
-  bool told = false;
+  struct CacheEntry {
+    uint64_t hash;
+    std::shared_ptr<GridNav> grid;
+  };
+  std::vector<CacheEntry> cache;  // most recent last
+  std::shared_ptr<GridNav> grid;  // the mesh in use, or null
+  uint32_t serial = 0;            // bakes so far: the high half of every ref
+
+  uint64_t Ref(int cell) const { return (static_cast<uint64_t>(serial) << 32) | static_cast<uint32_t>(cell + 1); }
+  int Cell(uint64_t ref) const {
+    if (!grid || (ref >> 32) != serial) return -1;
+    const int cell = static_cast<int>(ref & 0xffffffffu) - 1;
+    return cell >= 0 && cell < grid->CellCount() ? cell : -1;
+  }
 };
 
 NavMesh::NavMesh() : m_Impl(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::HasData() const { return false; }
+bool NavMesh::HasData() const { return m_Impl->grid != nullptr; }
 
 void NavMesh::OnSceneLoaded(Scene& scene) {
-  if (m_Impl->told) return;
-  m_Impl->told = true;
-  Log::Warning(fmt::format("NavMesh: {}: this build has no Recast/Detour, so bots that walk the navmesh stand still", scene.Name()));
+  NavMeshBuildSettings s;
+  if (const nlohmann::json* settings = scene.Settings())
+    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, scene.Name().c_str());
+  const int built = m_BuildCount;
+  const auto begin = std::chrono::steady_clock::now();
+  Bake(s);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  if (m_PolyCount > 0)
+    Log::Info(fmt::format("NavMesh: {} baked in {:.1f} ms ({} grid cells{})", scene.Name(), ms, m_PolyCount,
+                          m_BuildCount == built ? ", from the cache" : ""));
 }
 
-bool NavMesh::Bake() { return Bake(NavMeshBuildSettings{}); }
-bool NavMesh::Bake(const NavMeshBuildSettings& settings) { return Bake(NavGeometry{}, settings); }
-bool NavMesh::Bake(const NavGeometry&, const NavMeshBuildSettings& settings) {
+bool NavMesh::Bake() {
+  NavMeshBuildSettings s;
+  Scene& active = Engine::Current().Scenes().ActiveScene();
+  if (const nlohmann::json* settings = active.Settings())
+    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, active.Name().c_str());
+  return Bake(s);
+}
+
+bool NavMesh::Bake(const NavMeshBuildSettings& settings) {
+  NavGeometry g;
+  for (auto& scene : Engine::Current().Scenes().LoadedScenes()) g.AddScene(*scene, settings);
+  return Bake(g, settings);
+}
+
+bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
   m_Settings = settings;
   m_Baked = true;
   ++m_Generation;
+  ++m_Impl->serial;
+  m_Impl->grid.reset();
   m_PolyCount = 0;
-  return false;
+  const uint64_t hash = geometry.Hash(SettingsSalt(settings));
+  auto& cache = m_Impl->cache;
+  auto hit = std::find_if(cache.begin(), cache.end(), [&](const Impl::CacheEntry& e) { return e.hash == hash; });
+  if (hit != cache.end()) {
+    Impl::CacheEntry entry = std::move(*hit);
+    cache.erase(hit);
+    cache.push_back(std::move(entry));
+  } else {
+    ++m_BuildCount;
+    auto grid = std::make_shared<GridNav>();
+    std::string error;
+    if (!grid->Build(geometry, settings, &error)) {
+      if (!error.empty())
+        Log::Error(error);
+      else if (geometry.TriangleCount() > 0 && std::count(geometry.walkable.begin(), geometry.walkable.end(), 1) > 0)
+        Log::Warning("NavMesh: the bake produced no walkable surface");
+      return false;
+    }
+    if (cache.size() >= kCacheSize) cache.erase(cache.begin());
+    cache.push_back({hash, std::move(grid)});
+  }
+  m_Impl->grid = cache.back().grid;
+  m_PolyCount = m_Impl->grid->CellCount();
+  return true;
 }
-bool NavMesh::EnsureBaked() { return false; }
+
+bool NavMesh::EnsureBaked() {
+  if (!m_Baked) Bake();
+  return HasData();
+}
 
 bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   return Engine::Current().GetModule<NavMesh>().Sample(position, maxDistance, areaMask, out);
 }
-bool NavMesh::Sample(const Vector3&, float, int, NavMeshHit* out) {
+
+bool NavMesh::Sample(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   if (out) *out = NavMeshHit{};
-  return false;
+  if (!EnsureBaked() || !(maxDistance >= 0.0f)) return false;
+  Vector3 nearest;
+  uint64_t ref = 0;
+  const float d = std::min(maxDistance, 1e4f);
+  if (!FindNearest(position, {d, d, d}, areaMask, nearest, ref)) return false;
+  const float dist = Vector3::Distance(position, nearest);
+  if (dist > maxDistance) return false;
+  if (out) {
+    out->hit = true;
+    out->position = nearest;
+    out->distance = dist;
+    out->mask = 1;
+  }
+  return true;
 }
-bool NavMesh::FindNearest(const Vector3&, const Vector3&, int, Vector3&, uint64_t&) { return false; }
-bool NavMesh::FindPath(const Vector3&, const Vector3&, int, std::vector<Vector3>& corners) {
+
+bool NavMesh::FindNearest(const Vector3& p, const Vector3& halfExtents, int areaMask, Vector3& out, uint64_t& ref) {
+  if (!EnsureBaked() || !WalkableArea(areaMask)) return false;
+  int cell = -1;
+  if (!m_Impl->grid->FindNearest(p, halfExtents, out, cell)) return false;
+  ref = m_Impl->Ref(cell);
+  return true;
+}
+
+bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, std::vector<Vector3>& corners) {
   corners.clear();
-  return false;
+  if (!EnsureBaked() || !WalkableArea(areaMask)) return false;
+  const Vector3 ext{m_Settings.agentRadius * 2 + 0.5f, m_Settings.agentHeight, m_Settings.agentRadius * 2 + 0.5f};
+  return m_Impl->grid->FindPath(start, end, ext, corners);
 }
-bool NavMesh::MoveAlongSurface(uint64_t&, const Vector3&, const Vector3&, int, Vector3&) { return false; }
-bool NavMesh::IsValid(uint64_t) const { return false; }
+
+bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out) {
+  int cell = m_Impl->Cell(ref);
+  if (cell < 0 || !WalkableArea(areaMask)) return false;
+  if (!m_Impl->grid->MoveAlongSurface(cell, start, target, out)) return false;
+  ref = m_Impl->Ref(cell);
+  return true;
+}
+
+bool NavMesh::IsValid(uint64_t ref) const { return m_Impl->Cell(ref) >= 0; }
 
 }  // namespace engine
 #endif  // QM_NO_RECAST
