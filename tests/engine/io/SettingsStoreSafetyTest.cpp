@@ -275,8 +275,8 @@ TEST(SettingsStoreUnwritableTest, TheGameRunsOnInMemoryValuesWarnsOnceAndWritesW
 // Children write keys "k<n>" = n (and a running counter) and report each write that
 // returned through a pipe; they are killed with SIGKILL at random moments: one kill in
 // four at any time (most land while the store opens), the others a random moment after
-// the child said its store is open. Every reported write must be in the file, which must
-// open.
+// the child said its store is open (one in four of all kills after its first write).
+// Every reported write must be in the file, which must open.
 TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoments) {
   TempDir dir;
   const fs::path file = dir.Path() / "settings.db";
@@ -311,13 +311,20 @@ TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoment
     close(acks[1]);
     int n = 0;
     const bool duringOpen = kills % 4 == 0;
+    // One kill in four waits for the first reported write, so that kills after writes
+    // happen however slowly a loaded machine schedules the children.
+    const bool afterAWrite = kills % 4 == 2;
+    returned.clear();
     if (!duringOpen) ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not open the store";
+    if (afterAWrite) {
+      ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not write";
+      returned.push_back(n);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, duringOpen ? 4000 : 10000)(random)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself, status " << status;
-    returned.clear();
     while (read(acks[0], &n, sizeof n) == sizeof n)
       if (n != kOpened) returned.push_back(n);
     close(acks[0]);
