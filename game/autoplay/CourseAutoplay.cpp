@@ -15,6 +15,7 @@
 #include "game/core/GameProj.h"
 #include "game/environment/AvoidObstacle.h"
 #include "game/environment/race/RotatingStick.h"
+#include "game/environment/race/Rotator.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ResurrectionPanel.h"
 
@@ -40,6 +41,13 @@ void CourseAutoplay::Start() {
     m_Bars.push_back(bar);
   }
   for (auto* o : engine::FindObjectsOfType<Environment::AvoidObstacle>()) m_Walls.emplace_back(o);
+  for (auto* r : engine::FindObjectsOfType<Environment::Rotator>()) {
+    Spinner spinner{r, 0.0f};
+    // The arms are centred on the hub: half an arm's length is the sweep's radius.
+    for (auto& ch : r->GetGameObject().Children())
+      spinner.reach = std::max(spinner.reach, ch->GetTransform().LocalScale().x * 0.5f);
+    m_Spinners.push_back(spinner);
+  }
 }
 
 void CourseAutoplay::Update() {
@@ -81,6 +89,7 @@ engine::Vector3 CourseAutoplay::CourseDirection() {
     else break;
   }
   if (m_Next >= m_Waypoints.size()) return {0, 0, 1};
+  if (engine::Vector3 around; AroundSpinner(at, around)) return around;
   engine::Vector3 goal = m_Waypoints[m_Next];
   std::vector<engine::Vector3> corners;
   auto& nav = engine::Engine::Current().GetModule<engine::NavMesh>();
@@ -139,6 +148,37 @@ engine::Vector3 CourseAutoplay::LastDirection() {
   // Near enough the ring it stands still (and hops), rather than jittering across it.
   if (std::abs(want - r) < 0.3f) return {};
   return flat.Normalized() * (want - r);
+}
+
+bool CourseAutoplay::AroundSpinner(const engine::Vector3& at, engine::Vector3& direction) const {
+  // Spinners stand to one side of the course and sweep a round patch of it; the other
+  // side is free. Within a few metres of one, the player keeps to the free side's lane
+  // until it is past, and while still alongside the sweep it steps sideways first.
+  constexpr float kBody = 0.9f;   // the character's half width and a margin
+  constexpr float kAhead = 6.0f;  // how far ahead a spinner starts to matter
+  for (const Spinner& sp : m_Spinners) {
+    const Environment::Rotator* r = sp.rotator.Get();
+    if (!r) continue;
+    const engine::Vector3 hub = r->GetTransform().Position();
+    if (std::abs(at.y - hub.y) > 2.0f) continue;
+    const float clear = sp.reach + kBody;
+    const float dz = hub.z - at.z;
+    if (dz < -clear || dz > clear + kAhead) continue;
+    const float lane = hub.x > 0.0f ? hub.x - clear : hub.x + clear;
+    const float off = at.x - hub.x;
+    const bool onFreeSide = hub.x > 0.0f ? at.x <= lane + 0.15f : at.x >= lane - 0.15f;
+    if (onFreeSide) {
+      // In the lane: straight on, drifting back to it if it wandered toward the wall.
+      direction = engine::Vector3(std::clamp((lane - at.x) * 0.5f, -0.3f, 0.3f) * (std::abs(off) < clear ? 1.0f : 0.0f), 0, 1);
+      return true;
+    }
+    // Not yet in the lane: close to the sweep, step across first; further back, slant in.
+    const float forward = std::abs(dz) < clear + 1.0f ? 0.0f : 0.6f;
+    direction = engine::Vector3(lane - at.x, 0, forward);
+    if (forward == 0.0f && dz < 0.0f) direction.z = 0.3f;  // past the hub already: keep going
+    return true;
+  }
+  return false;
 }
 
 bool CourseAutoplay::BarComing() const {

@@ -2,7 +2,7 @@
 // A computer player for the course levels, placed in each course scene and idle unless
 // autoplay is switched on (--autoplay). It steers through the input system as a person
 // on the stick would: along the navmesh to the next waypoint on the race and ice courses,
-// jumping sweeping bars as they come, to the gap of the next wall on the avoid course,
+// jumping sweeping bars as they come, passing spinners on their free side, to the gap of the next wall on the avoid course,
 // and hopping the bar on the last-jumper platform; it accepts every revival offer.
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ class ResurrectionPanel;
 namespace Quillmarch::Environment {
 class AvoidObstacle;
 class RotatingStick;
+class Rotator;
 }
 
 namespace Quillmarch::Autoplay {
@@ -47,6 +48,9 @@ class CourseAutoplay final : public engine::Component {
   engine::Vector3 AvoidDirection();
   engine::Vector3 LastDirection();
   bool BarComing() const;
+  /// Where to head instead of `goal` while a spinner stands between: the free lane beside
+  /// its sweep. False when no spinner is in the way.
+  bool AroundSpinner(const engine::Vector3& at, engine::Vector3& direction) const;
   void AcceptRevival();
 
   /// A sweeping bar of the level and how far its arm reaches from the post.
@@ -60,6 +64,12 @@ class CourseAutoplay final : public engine::Component {
   // The level's bars and walls are placed with it: gathered once at the start, not
   // searched for every frame.
   std::vector<Bar> m_Bars;
+  /// A spinner of the course and how far its arms reach from its hub.
+  struct Spinner {
+    engine::Ref<Environment::Rotator> rotator;
+    float reach = 0.0f;
+  };
+  std::vector<Spinner> m_Spinners;
   std::vector<engine::Ref<Environment::AvoidObstacle>> m_Walls;
   size_t m_Next = 0;
   engine::Ref<UI::ResurrectionPanel> m_AcceptedPanel;

@@ -4,9 +4,12 @@
 //   levelgen tools/levelgen/levels/Pac_Sand.json assets/Scenes/Pac_Sand.json
 //
 // The description gives the arena's size, its look ("sand" or "mine"), a seed, how many
-// peas of each value, hazard blocks, solid props and bots. Everything else (sky,
+// peas of each value (with "trail": peas per trail for a value, "peaSpacing": metres kept
+// between groups, "nearHazards": values laid beside the hazard blocks), hazard blocks,
+// solid props and bots. Everything else (sky,
 // backdrop, the island's rim, the camera rig, the player, the fall line, the HUD's
 // scene objects) is the same for every arena and made here.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -73,6 +76,26 @@ struct Placer {
       }
     }
     return false;
+  }
+  /// Like Find, but of `candidates` free spots keeps the one farthest from everything
+  /// placed so far, so that groups spread evenly over the arena instead of clumping.
+  bool FindSpread(float r, float margin, int candidates, float& x, float& z) {
+    float bestGap = -1.0f;
+    for (int i = 0, found = 0; i < 400 && found < candidates; ++i) {
+      const float cx = Uniform(-halfX + margin, halfX - margin), cz = Uniform(-halfZ + margin, halfZ - margin);
+      if (!Free(cx, cz, r)) continue;
+      ++found;
+      float gap = 1e9f;
+      for (auto& t : taken) gap = std::min(gap, std::hypot(cx - t[0], cz - t[1]) - t[2]);
+      if (gap > bestGap) {
+        bestGap = gap;
+        x = cx;
+        z = cz;
+      }
+    }
+    if (bestGap < 0.0f) return false;
+    taken.push_back({x, z, r});
+    return true;
   }
 };
 
@@ -230,32 +253,74 @@ int main(int argc, char** argv) {
   }
   objects.push_back(props);
   json hazards = {{"name", "Hazards"}, {"children", json::array()}};
+  std::vector<std::pair<float, float>> hazardSpots;
   for (int i = 0; i < d.value("hazards", 0); ++i) {
     float x, z;
     const float s = d.value("hazardSize", 1.4f);
-    if (place.Find(s + 1.2f, 2.5f, x, z)) hazards["children"].push_back(Hazard(th, i, x, z, s));
+    if (place.Find(s + 1.2f, 2.5f, x, z)) {
+      hazards["children"].push_back(Hazard(th, i, x, z, s));
+      hazardSpots.push_back({x, z});
+    }
   }
   objects.push_back(hazards);
 
   json peas = {{"name", "Peas"}, {"components", json::array({{{"type", "RotatingManager"}, {"rotationSpeed", 100}}})},
                {"children", json::array()}};
   int n = 0, total = 0;
+  auto addPea = [&](float x, float z, int v) {
+    peas["children"].push_back(PeaNode("Pea" + std::to_string(n++), x, z, v, mine));
+    total += v;
+  };
+  // Values listed in "nearHazards" lie right beside a hazard block, one block each in
+  // turn: the rich peas ask for a careful step past the block that ends the game.
+  std::vector<int> nearHazards;
+  for (auto& v : d.value("nearHazards", json::array())) nearHazards.push_back(std::stoi(v.get<std::string>()));
+  const float hazardSize = d.value("hazardSize", 1.4f);
+  size_t nextHazard = 0;
+  // Peas keep this far (metres) from each other's groups, so the arena is crossed, not swept.
+  const float spacing = d.value("peaSpacing", 0.9f);
+  // "spread": each group goes where the arena is emptiest (of a few tries), not anywhere free.
+  const int spreadTries = d.value("spread", false) ? 12 : 1;
   for (auto& [value, count] : d["peas"].items()) {
     const int v = std::stoi(value);
-    // Small values come in short trails, so that a run along one collects several.
-    const int trail = v <= 1 ? 4 : v <= 3 ? 2 : 1;
-    for (int c = 0; c < count.get<int>();) {
-      float x, z;
-      if (!place.Find(0.9f, 1.5f, x, z)) break;
-      const float a = place.Uniform(0, 6.283f);
-      for (int k = 0; k < trail && c < count.get<int>(); ++k, ++c) {
-        const float px = x + std::cos(a) * 1.5f * k, pz = z + std::sin(a) * 1.5f * k;
-        if (std::abs(px) > hx - 1.2f || std::abs(pz) > hz - 1.2f || (k > 0 && !place.Free(px, pz, 0.7f))) continue;
-        if (k > 0) place.taken.push_back({px, pz, 0.7f});
-        peas["children"].push_back(PeaNode("Pea" + std::to_string(n++), px, pz, v, mine));
-        total += v;
+    int c = 0;
+    if (std::find(nearHazards.begin(), nearHazards.end(), v) != nearHazards.end()) {
+      for (int tries = 0; c < count.get<int>() && tries < 200 && !hazardSpots.empty(); ++tries) {
+        const auto [hxs, hzs] = hazardSpots[nextHazard++ % hazardSpots.size()];
+        const float a = place.Uniform(0, 6.283f), r = hazardSize * 0.5f + 1.0f;
+        const float x = hxs + std::cos(a) * r, z = hzs + std::sin(a) * r;
+        if (std::abs(x) > hx - 1.5f || std::abs(z) > hz - 1.5f) continue;
+        bool clear = true;  // clear of the other blocks (the one it sits by is taken on purpose)
+        for (auto& [ox, oz] : hazardSpots)
+          if (std::hypot(x - ox, z - oz) < r - 0.05f) clear = false;
+        if (!clear) continue;
+        place.taken.push_back({x, z, spacing});
+        addPea(x, z, v);
+        ++c;
       }
     }
+    // The rest: small values come in short trails ("trail" per value, default 4 for 1s and
+    // 2 for 2s and 3s), so that a run along one collects several.
+    const int trail = d.contains("trail") && d["trail"].contains(value) ? d["trail"][value].get<int>()
+                      : v <= 1                                           ? 4
+                      : v <= 3                                           ? 2
+                                                                         : 1;
+    while (c < count.get<int>()) {
+      float x, z;
+      if (!place.FindSpread(spacing, 1.5f, spreadTries, x, z)) break;
+      const float a = place.Uniform(0, 6.283f);
+      addPea(x, z, v);
+      ++c;
+      for (int k = 1; k < trail && c < count.get<int>(); ++k) {
+        const float px = x + std::cos(a) * 1.5f * k, pz = z + std::sin(a) * 1.5f * k;
+        if (std::abs(px) > hx - 1.2f || std::abs(pz) > hz - 1.2f || !place.Free(px, pz, 0.7f)) break;
+        place.taken.push_back({px, pz, 0.7f});
+        addPea(px, pz, v);
+        ++c;
+      }
+    }
+    if (c < count.get<int>())
+      std::cerr << "levelgen: only " << c << " of " << count.get<int>() << " peas of value " << v << " found room\n";
   }
   objects.push_back(peas);
 
@@ -292,7 +357,9 @@ int main(int argc, char** argv) {
   fall["layer"] = "Trigger";
   objects.push_back(fall);
 
-  json scene = {{"settings", {{"nav", {{"agentRadius", 0.45}, {"layers", json::array({"Ground"})}}}}}, {"objects", objects}};
+  // The navmesh keeps walkers 0.7 m from anything solid: a hazard's zone reaches past its
+  // block, and a path hugging the block at a character's own radius (0.42 m) touched it.
+  json scene = {{"settings", {{"nav", {{"agentRadius", 0.7}, {"layers", json::array({"Ground"})}}}}}, {"objects", objects}};
   std::ofstream out(argv[2]);
   out << scene.dump(1) << "\n";
   if (!out) {

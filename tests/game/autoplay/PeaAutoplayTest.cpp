@@ -58,7 +58,9 @@ TEST_F(PeaAutoplayTest, PlaysBothGoldRushLevelsToTheSummaryAndPaysTheStars) {
     EXPECT_GE(std::stoi(m[2].str()), expected[i].second);
     EXPECT_EQ(std::stoi(m[3].str()), expected[i].second);
     const double seconds = std::stod(m[4].str());
-    EXPECT_GT(seconds, 5.0);
+    // The arenas are laid out to take a person a minute or more: a computer player that
+    // knows every pea and walks the shortest way still needs well over 25 s.
+    EXPECT_GT(seconds, 25.0);
     EXPECT_LT(seconds, 240.0);
   }
   // Two games qualified by the threshold pay 200 each; home pays them into the balance.
