@@ -1163,6 +1163,9 @@ void GLRenderBackend::EndFrame() {
   }
 }
 
+void GLRenderBackend::SetLitVariants(bool on) { m_Impl->litVariants = on; }
+bool GLRenderBackend::LitVariants() const { return m_Impl->litVariants; }
+
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
 int GLRenderBackend::ShadowMapSize() const { return m_Impl->shadowSize; }
 
