@@ -108,7 +108,12 @@ float SunVisibility() {
 }
 
 void main() {
+#if HAS_TEXTURE
   vec4 base = vColor * texture(uTex, vUv);
+#else
+  vec4 base = vColor;
+#endif
+#if HAS_STRIPES
   if (uStripe.w > 0.0) {
     float t = dot(vObj, uStripe.xyz) / uStripe.w;
     float d = abs(fract(t) - 0.5);
@@ -116,7 +121,9 @@ void main() {
     float s = smoothstep(0.25 - aa, 0.25 + aa, d);
     base.rgb = mix(base.rgb, uStripeColor.rgb * vColor.a, s);
   }
+#endif
   vec3 col = base.rgb;
+#if HAS_LIGHT
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -138,6 +145,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.16;
     col += uSunColor * spec + skyFill * rim;
   }
+#endif
   float fd = length(vWorld - uCamPos);
   float fog = clamp((fd - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   col = mix(col, uSkyBottom, fog * 0.85);
@@ -364,8 +372,38 @@ void Set3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 }  // namespace
 
 // ---------------------------------------------------------------- state
+// The lit program in one variant: the material features its fragment shader has.
+struct LitProgram {
+  GLuint id = 0;
+  bool failed = false;  // did not link: the full variant stands in
+  struct {
+    GLint viewProj, shadowVP, normalOffset, tex, shadowMap, camPos, sunDir, sunColor, shadowOn, shadowStrength, shadowTexel,
+        skyTop, skyBottom, fog, unlit, gloss, stripe, stripeColor;
+  } u{};
+  uint64_t viewSerial = 0;  // the view whose values its uniforms hold
+};
+
+// The per-view values of the lit programs, handed to a variant when a view first uses it.
+struct LitView {
+  Matrix4 viewProj, shadowVP;
+  float normalOffset = 0, shadowTexel = 0, shadowOn = 0, shadowStrength = 0;
+  Vector3 camPos, sunDir;
+  Color sunColor, skyTop, skyBottom;
+  float fogStart = 0, fogEnd = 0;
+  uint64_t serial = 0;
+};
+
 struct GLRenderBackend::Impl {
-  GLuint lit = 0, depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
+  // Lit variants by material feature (bits: picture, stripes, lighting). A software
+  // renderer shades both sides of every branch, so there each material is drawn by the
+  // variant without the features it does not use (the same picture, for less work); GPUs
+  // draw everything with the full variant and its branches.
+  static constexpr unsigned kLitTexture = 1, kLitStripes = 2, kLitLight = 4, kLitFull = 7;
+  LitProgram litPrograms[8];
+  bool litVariants = false;
+  LitView litView;
+  std::string litShadowDefine;
+  GLuint depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
   GLint postScene = -1, postTexel = -1;
   // The 3D views draw into the scene target when they are drawn at a lower resolution
   // (sceneScale below 1: stretched over the window with `upscale`) or, at full size,
@@ -379,10 +417,6 @@ struct GLRenderBackend::Impl {
   int sceneWidth = 0, sceneHeight = 0;
   GLuint drawFbo = 0;  // where views draw this frame (0: the window)
   int drawWidth = 1, drawHeight = 1;
-  struct {
-    GLint viewProj, shadowVP, normalOffset, tex, shadowMap, camPos, sunDir, sunColor, shadowOn, shadowStrength, shadowTexel,
-        skyTop, skyBottom, fog, unlit, gloss, stripe, stripeColor;
-  } u{};
   GLint depthViewProj = -1, skyInv = -1, skyTop = -1, skyBottom = -1, skySunDir = -1, skySunColor = -1;
   GLint particleViewProj = -1, overlayScreen = -1, overlayTex = -1, overlayAlpha = -1;
 
@@ -424,6 +458,8 @@ struct GLRenderBackend::Impl {
   void DrawOpaque(const ViewData& v, size_t base);
   void DrawTransparent(const ViewData& v, size_t base);
   void DrawParticles(const ViewData& v);
+  LitProgram* LinkLit(unsigned variant);
+  LitProgram& UseLit(unsigned variant);
   void SetMaterial(const Material& m);
   void SweepTextures();
   bool EnsureSceneTarget(int w, int h);
@@ -435,13 +471,15 @@ bool GLRenderBackend::Impl::Init() {
   // A software renderer pays for every shadow tap on every pixel it shades.
   const bool software = GLRenderBackend::SoftwareRasteriser();
   shadowSize = software ? 1024 : 2048;
-  lit = Link(kLitVs, kLitFs, "lit", software ? "#define SHADOW_GRID 2\n" : "#define SHADOW_GRID 4\n");
+  litShadowDefine = software ? "#define SHADOW_GRID 2\n" : "#define SHADOW_GRID 4\n";
+  litVariants = software;
+  if (!LinkLit(kLitFull)) return false;
   depth = Link(kDepthVs, kDepthFs, "shadow");
   sky = Link(kSkyVs, kSkyFs, "sky");
   particles = Link(kParticleVs, kParticleFs, "particle");
   overlay = Link(kOverlayVs, kOverlayFs, "overlay");
   post = Link(kPostVs, kPostFs, "edge smoothing");
-  if (!lit || !depth || !sky || !particles || !overlay || !post) return false;
+  if (!depth || !sky || !particles || !overlay || !post) return false;
   // Without it the scene is simply drawn at full size.
   upscale = Link(kPostVs, kUpscaleFs, "upscale");
   if (upscale) {
@@ -457,13 +495,6 @@ bool GLRenderBackend::Impl::Init() {
   glGetIntegerv(GL_SAMPLES, &windowSamples);
   smoothEdges = windowSamples <= 1;
 
-  auto L = [&](const char* n) { return glGetUniformLocation(lit, n); };
-  u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
-       L("uSunColor"), L("uShadowOn"), L("uShadowStrength"), L("uShadowTexel"), L("uSkyTop"), L("uSkyBottom"), L("uFog"),
-       L("uUnlit"), L("uGloss"), L("uStripe"), L("uStripeColor")};
-  glUseProgram(lit);
-  glUniform1i(u.tex, 0);
-  glUniform1i(u.shadowMap, 1);
   depthViewProj = glGetUniformLocation(depth, "uViewProj");
   skyInv = glGetUniformLocation(sky, "uInvViewProj");
   skyTop = glGetUniformLocation(sky, "uTop");
@@ -552,7 +583,9 @@ void GLRenderBackend::Impl::Destroy() {
     glDeleteBuffers(1, &gm.shadowIbo);
   }
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
-  GLuint programs[] = {lit, depth, sky, particles, overlay, post};
+  for (LitProgram& lp : litPrograms)
+    if (lp.id) glDeleteProgram(lp.id);
+  GLuint programs[] = {depth, sky, particles, overlay, post};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   GLuint vaos[] = {emptyVao, particleVao, overlayVao};
@@ -793,7 +826,6 @@ void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
   glDepthMask(GL_TRUE);
-  glUseProgram(lit);
 }
 
 void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
@@ -824,8 +856,58 @@ void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
   glViewport(0, 0, drawWidth, drawHeight);
 }
 
+LitProgram* GLRenderBackend::Impl::LinkLit(unsigned variant) {
+  LitProgram& lp = litPrograms[variant];
+  if (lp.id) return &lp;
+  if (lp.failed) return nullptr;
+  std::string defines = litShadowDefine;
+  defines += fmt::format("#define HAS_TEXTURE {}\n#define HAS_STRIPES {}\n#define HAS_LIGHT {}\n", variant & kLitTexture ? 1 : 0,
+                         variant & kLitStripes ? 1 : 0, variant & kLitLight ? 1 : 0);
+  lp.id = Link(kLitVs, kLitFs, "lit", defines);
+  if (!lp.id) {
+    lp.failed = true;
+    return nullptr;
+  }
+  auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
+  lp.u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
+          L("uSunColor"), L("uShadowOn"), L("uShadowStrength"), L("uShadowTexel"), L("uSkyTop"), L("uSkyBottom"), L("uFog"),
+          L("uUnlit"), L("uGloss"), L("uStripe"), L("uStripeColor")};
+  glUseProgram(lp.id);
+  glUniform1i(lp.u.tex, 0);
+  glUniform1i(lp.u.shadowMap, 1);
+  return &lp;
+}
+
+// Binds a lit variant (the full one when variants are off or this one does not link) and
+// gives it the current view's values if it does not hold them yet.
+LitProgram& GLRenderBackend::Impl::UseLit(unsigned variant) {
+  LitProgram* lp = litVariants ? LinkLit(variant) : nullptr;
+  if (!lp) lp = &litPrograms[kLitFull];
+  glUseProgram(lp->id);
+  if (lp->viewSerial != litView.serial) {
+    const LitView& v = litView;
+    lp->viewSerial = v.serial;
+    glUniformMatrix4fv(lp->u.viewProj, 1, GL_FALSE, v.viewProj.m);
+    glUniformMatrix4fv(lp->u.shadowVP, 1, GL_FALSE, v.shadowVP.m);
+    glUniform1f(lp->u.normalOffset, v.normalOffset);
+    glUniform1f(lp->u.shadowTexel, v.shadowTexel);
+    Set3(lp->u.camPos, v.camPos);
+    Set3(lp->u.sunDir, v.sunDir);
+    Set3(lp->u.sunColor, v.sunColor);
+    glUniform1f(lp->u.shadowOn, v.shadowOn);
+    glUniform1f(lp->u.shadowStrength, v.shadowStrength);
+    Set3(lp->u.skyTop, v.skyTop);
+    Set3(lp->u.skyBottom, v.skyBottom);
+    glUniform2f(lp->u.fog, v.fogStart, v.fogEnd);
+  }
+  return *lp;
+}
+
 void GLRenderBackend::Impl::SetMaterial(const Material& m) {
-  glUniform1i(u.unlit, m.mode == MaterialMode::Unlit ? 1 : 0);
+  const bool unlit = m.mode == MaterialMode::Unlit;
+  const unsigned variant = (m.texture ? kLitTexture : 0u) | (m.stripes ? kLitStripes : 0u) | (unlit ? 0u : kLitLight);
+  const auto& u = UseLit(variant).u;
+  glUniform1i(u.unlit, unlit ? 1 : 0);
   glUniform1f(u.gloss, m.gloss);
   if (m.stripes) {
     glUniform4f(u.stripe, m.stripeDirection.x, m.stripeDirection.y, m.stripeDirection.z, m.stripeWidth);
@@ -995,20 +1077,23 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   }
   glClear(GL_DEPTH_BUFFER_BIT);
 
-  glUseProgram(m.lit);
-  glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, v.viewProj.m);
-  glUniformMatrix4fv(m.u.shadowVP, 1, GL_FALSE, v.sun.shadowViewProj.m);
+  // The lit variants take these values when the view first binds them (UseLit).
+  LitView& lv = m.litView;
+  ++lv.serial;
+  lv.viewProj = v.viewProj;
+  lv.shadowVP = v.sun.shadowViewProj;
   float texelWorld = 2.0f / std::max(1e-6f, v.sun.shadowViewProj.At(0, 0)) / static_cast<float>(m.shadowSize);
-  glUniform1f(m.u.normalOffset, texelWorld * 1.5f);
-  glUniform1f(m.u.shadowTexel, 1.0f / static_cast<float>(m.shadowSize));
-  Set3(m.u.camPos, v.position);
-  Set3(m.u.sunDir, v.sun.present ? v.sun.direction : Vector3(0, -1, 0));
-  Set3(m.u.sunColor, v.sun.present ? v.sun.color * v.sun.intensity : Color::Black());
-  glUniform1f(m.u.shadowOn, shadows ? 1.0f : 0.0f);
-  glUniform1f(m.u.shadowStrength, v.sun.shadowStrength);
-  Set3(m.u.skyTop, v.skyTop);
-  Set3(m.u.skyBottom, v.skyBottom);
-  glUniform2f(m.u.fog, v.fogStart, v.fogEnd);
+  lv.normalOffset = texelWorld * 1.5f;
+  lv.shadowTexel = 1.0f / static_cast<float>(m.shadowSize);
+  lv.camPos = v.position;
+  lv.sunDir = v.sun.present ? v.sun.direction : Vector3(0, -1, 0);
+  lv.sunColor = v.sun.present ? v.sun.color * v.sun.intensity : Color::Black();
+  lv.shadowOn = shadows ? 1.0f : 0.0f;
+  lv.shadowStrength = v.sun.shadowStrength;
+  lv.skyTop = v.skyTop;
+  lv.skyBottom = v.skyBottom;
+  lv.fogStart = v.fogStart;
+  lv.fogEnd = v.fogEnd;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   m.DrawOpaque(v, 0);
@@ -1084,6 +1169,9 @@ void GLRenderBackend::EndFrame() {
     glDeleteSync(oldest);
   }
 }
+
+void GLRenderBackend::SetLitVariants(bool on) { m_Impl->litVariants = on; }
+bool GLRenderBackend::LitVariants() const { return m_Impl->litVariants; }
 
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
 int GLRenderBackend::ShadowMapSize() const { return m_Impl->shadowSize; }

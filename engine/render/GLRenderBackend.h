@@ -34,6 +34,11 @@ class GLRenderBackend final : public RenderBackend {
   int DrawCalls() const override;
   int ShadowMapSize() const override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  /// Whether each material is drawn by the lit shader variant with only the features it
+  /// uses (the default on software rasterisers) or all by the full one. Both draw the same
+  /// picture; the full one is there to compare with.
+  void SetLitVariants(bool on);
+  bool LitVariants() const;
 
   struct Impl;
 

@@ -2,6 +2,7 @@
 // through EGL, no display needed). Where no GL context can be made the tests skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/FrontEnd.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLRenderBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -220,6 +222,88 @@ TEST_F(WindowRenderTest, ReadBackKeepsTheWindowsAntialiasedEdges) {
   EXPECT_GT(white, 2000) << "the card is on screen";
   // Its four slanted edges are a few hundred pixels long; most of them are partly covered.
   EXPECT_GT(between, 200) << "edge pixels between black and white: the read-back shows aliased edges";
+}
+
+// A software renderer draws each material with a lit shader variant that leaves out the
+// features the material does not use. The picture must be the one the full program draws:
+// a still scene with a sunlit floor taking shadows, plain, glossy, striped, pictured,
+// unlit and transparent boxes, read back once with the variants and once without.
+TEST_F(WindowRenderTest, LitVariantsDrawWhatTheFullShaderDraws) {
+  WriteAsset("Materials/VStripes.json", R"({ "color": "#ff3b3b", "gloss": 0.5,
+      "stripes": { "color": "#ffffff", "width": 0.3, "direction": [1, 0.6, 0] } })");
+  WriteAsset("Materials/VUnlit.json", R"({ "mode": "unlit", "color": "#55cc77" })");
+  WriteAsset("Materials/VGlass.json", R"({ "mode": "transparent", "color": "#8fe3ffaa", "gloss": 0.9 })");
+  WriteAsset("Scenes/Variants.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 3, -8], "rotation": [15, 0, 0] },
+        "components": [ { "type": "Camera", "fieldOfView": 50, "skyTop": "#5db8f2", "skyBottom": "#fde4f1",
+                          "fogStart": 8, "fogEnd": 40 } ] },
+      { "name": "Sun", "transform": { "rotation": [50, 35, 0] },
+        "components": [ { "type": "Light", "shadows": true, "shadowStrength": 0.6, "shadowDistance": 30 } ] },
+      { "name": "Floor", "transform": { "scale": [20, 0.2, 20] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#fff1dc"] } ] },
+      { "name": "Plain", "transform": { "position": [-2.4, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#3d8bff"] } ] },
+      { "name": "Striped", "transform": { "position": [-0.8, 1, 0], "rotation": [0, 30, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/VStripes"] } ] },
+      { "name": "Unlit", "transform": { "position": [0.8, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/VUnlit"] } ] },
+      { "name": "Glass", "transform": { "position": [2.4, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/VGlass"] } ] } ] })");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 180);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; variant check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  EXPECT_EQ(gl->LitVariants(), GLRenderBackend::SoftwareRasteriser());
+  Eng().Scenes().LoadSceneAsync("Variants");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(fe->BeginFrame());
+    Eng().Tick(1.0f / 60.0f);
+    fe->EndFrame();
+  }
+  // A pictured box, lit and unlit (one orange texel: the same whatever the box's UVs).
+  auto picture = std::make_shared<TextureData>();
+  picture->Resize(1, 1);
+  picture->rgba = {255, 120, 30, 255};
+  auto pictured = std::make_shared<Material>();
+  pictured->texture = picture;
+  auto picturedUnlit = std::make_shared<Material>(*pictured);
+  picturedUnlit->mode = MaterialMode::Unlit;
+  const MaterialPtr pictures[2] = {pictured, picturedUnlit};
+  for (int k = 0; k < 2; ++k) {
+    GameObject* go = GameObject::Create("Pictured" + std::to_string(k));
+    go->GetTransform().SetLocalPosition({-0.8f + 1.6f * static_cast<float>(k), 2.6f, 0.5f});
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->SetMesh("Box");
+    mr->SetMaterial(pictures[k]);
+  }
+  auto frame = [&](bool variants, std::vector<uint8_t>& rgba) {
+    gl->SetLitVariants(variants);
+    int w = 0, h = 0;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(fe->BeginFrame());
+      Eng().Tick(1.0f / 60.0f);
+      if (i == 1) { ASSERT_TRUE(gl->ReadPixels(rgba, w, h)); }
+      fe->EndFrame();
+    }
+    ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+  };
+  std::vector<uint8_t> withVariants, full;
+  frame(true, withVariants);
+  frame(false, full);
+  fe->Shutdown();
+  ASSERT_EQ(withVariants.size(), full.size());
+  int worst = 0, orange = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < full.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      int d = std::abs(static_cast<int>(withVariants[i + c]) - static_cast<int>(full[i + c]));
+      worst = std::max(worst, d);
+      if (d > 1) ++differing;
+    }
+    if (full[i] > 180 && full[i + 1] > 60 && full[i + 1] < 140 && full[i + 2] < 60) ++orange;
+  }
+  EXPECT_GT(orange, 100) << "the pictured boxes show their picture";
+  EXPECT_LE(worst, 1) << differing << " channel values differ by more than 1";
 }
 
 }  // namespace
