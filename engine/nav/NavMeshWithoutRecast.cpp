@@ -38,6 +38,7 @@ bool NavMesh::Bake(const NavGeometry&, const NavMeshBuildSettings& settings) {
   return false;
 }
 bool NavMesh::EnsureBaked() { return false; }
+void NavMesh::ClearBakeCache() {}
 
 bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   return Engine::Current().GetModule<NavMesh>().Sample(position, maxDistance, areaMask, out);
