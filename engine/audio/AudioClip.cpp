@@ -100,8 +100,19 @@ bool ReadOgg(const std::vector<uint8_t>& d, float& length, int& rate, int& chann
 }  // namespace
 
 AudioClipPtr AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read of the file's size: a level's music is megabytes, and copying it a character
+  // at a time through a stream iterator was most of a level's load.
+  std::vector<uint8_t> data;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (in) {
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+      data.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      in.read(reinterpret_cast<char*>(data.data()), size);
+      data.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+  }
   float length = 0;
   int rate = 0, channels = 0;
   std::string why = "cannot be read";

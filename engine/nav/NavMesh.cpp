@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
@@ -33,6 +35,23 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;  // poly flags = 1 << area; area 0 is the walkable one
 constexpr int kMaxPathPolys = 512;
 constexpr size_t kCacheSize = 4;
+
+// Baked tiles by what they were baked from (geometry and settings), for the whole process:
+// a level loaded again (the next race, a restart, another Engine in the same run) gets the
+// same tile without baking it again. Entries are immutable, so a hit is exactly what a fresh
+// bake of the same input would give; different input is a different key. Engine resets
+// leave it alone for that reason.
+struct BakeEntry {
+  uint64_t hash;
+  size_t vertices, triangles;
+  std::shared_ptr<const std::vector<unsigned char>> data;
+  int polys;
+};
+std::mutex g_BakeMutex;
+std::vector<BakeEntry>& BakeCache() {  // most recent last
+  static std::vector<BakeEntry> cache;
+  return cache;
+}
 
 unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xffff); }
 
@@ -68,12 +87,6 @@ struct RecastScratch {
 struct NavMesh::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
-  struct CacheEntry {
-    uint64_t hash;
-    std::vector<unsigned char> data;
-    int polys;
-  };
-  std::vector<CacheEntry> cache;  // most recent last
   dtPolyRef path[kMaxPathPolys];
   float straight[kMaxPathPolys * 3];
   dtPolyRef visited[16];
@@ -254,28 +267,47 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
   m_Settings = settings;
   m_Baked = true;
   ++m_Generation;
-  uint64_t hash = geometry.Hash(SettingsSalt(settings));
-  auto& cache = m_Impl->cache;
-  auto hit = std::find_if(cache.begin(), cache.end(), [&](const Impl::CacheEntry& e) { return e.hash == hash; });
-  if (hit != cache.end()) {
-    Impl::CacheEntry entry = std::move(*hit);
-    cache.erase(hit);
-    cache.push_back(std::move(entry));
-  } else {
-    Impl::CacheEntry entry{hash, {}, 0};
+  const uint64_t hash = geometry.Hash(SettingsSalt(settings));
+  const size_t vertices = geometry.vertices.size(), triangles = geometry.triangles.size();
+  std::shared_ptr<const std::vector<unsigned char>> data;
+  int polys = 0;
+  {
+    std::lock_guard lock(g_BakeMutex);
+    auto& cache = BakeCache();
+    auto hit = std::find_if(cache.begin(), cache.end(), [&](const BakeEntry& e) {
+      return e.hash == hash && e.vertices == vertices && e.triangles == triangles;
+    });
+    if (hit != cache.end()) {
+      BakeEntry entry = std::move(*hit);
+      cache.erase(hit);
+      cache.push_back(std::move(entry));
+      data = cache.back().data;
+      polys = cache.back().polys;
+    }
+  }
+  if (!data) {
+    auto built = std::make_shared<std::vector<unsigned char>>();
     ++m_BuildCount;
-    if (!Impl::Build(geometry, settings, entry.data, entry.polys)) {
+    if (!Impl::Build(geometry, settings, *built, polys)) {
       if (geometry.TriangleCount() > 0 && std::count(geometry.walkable.begin(), geometry.walkable.end(), 1) > 0)
         Log::Warning("NavMesh: the bake produced no walkable surface");
       m_Impl->Release();
       m_PolyCount = 0;
       return false;
     }
+    data = built;
+    std::lock_guard lock(g_BakeMutex);
+    auto& cache = BakeCache();
     if (cache.size() >= kCacheSize) cache.erase(cache.begin());
-    cache.push_back(std::move(entry));
+    cache.push_back({hash, vertices, triangles, data, polys});
   }
-  m_PolyCount = cache.back().polys;
-  return m_Impl->Load(cache.back().data);
+  m_PolyCount = polys;
+  return m_Impl->Load(*data);
+}
+
+void NavMesh::ClearBakeCache() {
+  std::lock_guard lock(g_BakeMutex);
+  BakeCache().clear();
 }
 
 bool NavMesh::EnsureBaked() {

@@ -43,8 +43,12 @@ class NavMesh final : public EngineModule {
 
   bool HasData() const;
   int PolyCount() const { return m_PolyCount; }
-  /// Bakes really built (cache hits excluded).
+  /// Bakes really built by this navmesh (cache hits excluded). The cache of baked tiles
+  /// is the process's, keyed by the geometry and settings baked, so another Engine loading
+  /// the same level takes the tile from it.
   int BuildCount() const { return m_BuildCount; }
+  /// Forgets every baked tile (tests, tools that measure a bake).
+  static void ClearBakeCache();
   /// Changes whenever the mesh is replaced; agents re-place themselves when it does.
   uint64_t Generation() const { return m_Generation; }
   const NavMeshBuildSettings& Settings() const { return m_Settings; }

@@ -124,6 +124,8 @@ bool NavMesh::EnsureBaked() {
   if (!m_Baked) Bake();
   return HasData();
 }
+// The grid's bake cache lives in each NavMesh and goes with it: nothing is kept for the process.
+void NavMesh::ClearBakeCache() {}
 
 bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   return Engine::Current().GetModule<NavMesh>().Sample(position, maxDistance, areaMask, out);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Resources.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 
@@ -21,6 +22,7 @@ class EngineTest : public ::testing::Test {
     m_Engine.reset();
     engine::Engine::ResetProcessState();
     engine::SceneLoader::ClearTemplateCache();
+    engine::NavMesh::ClearBakeCache();
     if (!m_AssetRoot.empty()) {
       engine::Resources::Reset();
       std::filesystem::remove_all(m_AssetRoot);

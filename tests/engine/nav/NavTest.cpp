@@ -292,3 +292,53 @@ TEST_F(NavTest, GeometryTooFarOutIsRefusedBeforeRecastSizesItsGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavTest, ABakedTileServesTheNextEngineAndAChangedLevelIsBakedAgain) {
+  // The tile a level bakes is kept for the process: the next Engine loading the same level
+  // (the next race) takes it instead of baking, and gets the same mesh a fresh bake gives.
+  NavMesh::ClearBakeCache();
+  auto pathRoundTheWall = [](NavMesh& nav) {
+    std::vector<Vector3> corners;
+    EXPECT_TRUE(nav.FindPath({-5, 0, -5}, {5, 0, -5}, NavMesh::AllAreas, corners));
+    return corners;
+  };
+  auto nextEngine = [&] {
+    m_Engine.reset();
+    Engine::ResetProcessState();
+    m_Engine = std::make_unique<Engine>();
+  };
+  const std::vector<Vector3> fresh = pathRoundTheWall(FloorWithWall());
+  const int polys = Eng().GetModule<NavMesh>().PolyCount();
+  EXPECT_EQ(Eng().GetModule<NavMesh>().BuildCount(), 1);
+  ASSERT_GE(fresh.size(), 3u);  // round the wall's end, not through it
+
+  nextEngine();
+  NavMesh& again = FloorWithWall();
+  EXPECT_EQ(again.BuildCount(), 0);  // from the cache
+  EXPECT_EQ(again.PolyCount(), polys);
+  EXPECT_EQ(pathRoundTheWall(again), fresh);
+
+  // Moved geometry and other settings are other levels: baked, not taken.
+  nextEngine();
+  Box("Floor", Layers::Ground, {0, -0.5f, 0}, {20, 1, 20});
+  Box("Wall", Layers::Wall, {0, 1.5f, 2}, {1, 3, 16});  // its open end is now at z = -6
+  NavMesh& moved = Eng().GetModule<NavMesh>();
+  ASSERT_TRUE(moved.Bake());
+  EXPECT_EQ(moved.BuildCount(), 1);
+  EXPECT_NE(pathRoundTheWall(moved), fresh);
+  NavMeshBuildSettings wider;
+  wider.agentRadius = 1.0f;
+  ASSERT_TRUE(moved.Bake(wider));
+  EXPECT_EQ(moved.BuildCount(), 2);
+
+  // Forgotten, the first level is baked afresh, to the same mesh.
+  nextEngine();
+  NavMesh::ClearBakeCache();
+  NavMesh& rebuilt = FloorWithWall();
+  EXPECT_EQ(rebuilt.BuildCount(), 1);
+  EXPECT_EQ(pathRoundTheWall(rebuilt), fresh);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,72 @@ TEST_F(VisibilityTest, NoCameraMeansNothingIsSeenAndDisablingARendererHidesIt) {
   EXPECT_EQ(g_Seen, (std::vector<std::string>{"Box visible", "Box invisible", "Box visible", "Box invisible"}));
 }
 
+// Moves its object's parent 3 m along x the first time its object is seen.
+class PushParentWhenSeen final : public Component {
+ public:
+  void OnBecameVisible() override {
+    if (pushed) return;
+    pushed = true;
+    Transform* parent = GetTransform().Parent();
+    parent->SetLocalPosition(parent->LocalPosition() + Vector3{3, 0, 0});
+  }
+  bool pushed = false;
+};
+
+TEST_F(VisibilityTest, PartsOfOneTreeGetTheirChainsMatricesAlsoWhenAHandlerMovesTheirParentMidPass) {
+  // Siblings share their parent's world matrix within a pass; the first part's handler moves
+  // the parent before its siblings are placed, and they must be placed where it moved to.
+  GameObject* root = GameObject::Create("Root");
+  root->GetTransform().SetLocalPosition({0, 0, 12});
+  root->GetTransform().SetLocalEulerAngles({0, 25, 5});
+  root->GetTransform().SetLocalScale({1.5f, 1, 1});
+  auto part = [&](const char* name, Transform& parent, Vector3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->GetTransform().SetParent(&parent, false);
+    go->GetTransform().SetLocalPosition(at);
+    go->GetTransform().SetLocalEulerAngles({10, 0, 0});
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->SetMesh("Box");
+    return mr;
+  };
+  MeshRenderer* first = part("First", root->GetTransform(), {0, 1, 0});
+  first->GetGameObject().AddComponent<PushParentWhenSeen>();
+  MeshRenderer* second = part("Second", root->GetTransform(), {1, 0, 0});
+  MeshRenderer* third = part("Third", second->GetTransform(), {0, 0.5f, 0});
+  // The parent's world times the local TRS, composed afresh.
+  std::function<Matrix4(const Transform&)> fresh = [&](const Transform& t) {
+    const Matrix4 local = Matrix4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    return t.Parent() ? fresh(*t.Parent()) * local : local;
+  };
+  auto expectPlaced = [&](const char* when) {
+    for (MeshRenderer* mr : {first, second, third}) {
+      SCOPED_TRACE(std::string(when) + ": " + mr->Name());
+      const Bounds want = mr->GetMesh()->LocalBounds().Transformed(fresh(mr->GetTransform()));
+      EXPECT_EQ(mr->WorldBounds().min, want.min);
+      EXPECT_EQ(mr->WorldBounds().max, want.max);
+    }
+  };
+  Step(1);
+  ASSERT_TRUE(first->GetGameObject().GetComponent<PushParentWhenSeen>()->pushed);
+  // The first part was placed before the push; next pass it is placed after it.
+  for (MeshRenderer* mr : {second, third}) {
+    SCOPED_TRACE(mr->Name());
+    const Bounds want = mr->GetMesh()->LocalBounds().Transformed(fresh(mr->GetTransform()));
+    EXPECT_EQ(mr->WorldBounds().min, want.min);
+    EXPECT_EQ(mr->WorldBounds().max, want.max);
+  }
+  Step(1);
+  expectPlaced("the next pass");
+  second->GetTransform().SetLocalScale({2, 2, 2});
+  root->GetTransform().SetLocalEulerAngles({0, 40, 0});
+  Step(1);
+  expectPlaced("after a turn and a scale");
+  third->GetTransform().SetParent(&root->GetTransform(), false);
+  Step(1);
+  expectPlaced("after a re-parent");
+}
+
 QM_REGISTER_COMPONENT(SightRecorder);
+QM_REGISTER_COMPONENT(PushParentWhenSeen);
 
 }  // namespace
