@@ -311,7 +311,9 @@ void NavMesh::ClearBakeCache() {
 }
 
 bool NavMesh::EnsureBaked() {
-  if (!m_Baked) Bake();
+  // A level whose first query comes before any load reached this module (no agent asked
+  // for it while loading) bakes here, and logs its bake as a load does.
+  if (!m_Baked) OnSceneLoaded(Engine::Current().Scenes().ActiveScene());
   return HasData();
 }
 

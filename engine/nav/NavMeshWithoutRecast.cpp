@@ -121,7 +121,9 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
 }
 
 bool NavMesh::EnsureBaked() {
-  if (!m_Baked) Bake();
+  // A level whose first query comes before any load reached this module (no agent asked
+  // for it while loading) bakes here, and logs its bake as a load does.
+  if (!m_Baked) OnSceneLoaded(Engine::Current().Scenes().ActiveScene());
   return HasData();
 }
 // The grid's bake cache lives in each NavMesh and goes with it: nothing is kept for the process.
