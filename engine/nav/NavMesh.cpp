@@ -55,17 +55,6 @@ std::vector<BakeEntry>& BakeCache() {  // most recent last
 
 unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xffff); }
 
-uint64_t SettingsSalt(const NavMeshBuildSettings& s) {
-  uint64_t h = 0;
-  const float f[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
-  for (float v : f) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    h = h * 0x100000001b3ull + bits;
-  }
-  return h * 31 + s.walkableLayers;
-}
-
 // Recast and Detour objects freed with their own functions.
 struct RecastScratch {
   rcHeightfield* hf = nullptr;
@@ -236,38 +225,11 @@ NavMesh::~NavMesh() = default;
 
 bool NavMesh::HasData() const { return m_Impl->query != nullptr; }
 
-void NavMesh::OnSceneLoaded(Scene& scene) {
-  NavMeshBuildSettings s;
-  if (const nlohmann::json* settings = scene.Settings())
-    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, scene.Name().c_str());
-  const int built = m_BuildCount;
-  const auto begin = std::chrono::steady_clock::now();
-  Bake(s);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  if (m_PolyCount > 0)
-    Log::Info(fmt::format("NavMesh: {} baked in {:.1f} ms ({} polygons{})", scene.Name(), ms, m_PolyCount,
-                          m_BuildCount == built ? ", from the cache" : ""));
-}
-
-bool NavMesh::Bake() {
-  NavMeshBuildSettings s;
-  Scene& active = Engine::Current().Scenes().ActiveScene();
-  if (const nlohmann::json* settings = active.Settings())
-    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, active.Name().c_str());
-  return Bake(s);
-}
-
-bool NavMesh::Bake(const NavMeshBuildSettings& settings) {
-  NavGeometry g;
-  for (auto& scene : Engine::Current().Scenes().LoadedScenes()) g.AddScene(*scene, settings);
-  return Bake(g, settings);
-}
-
 bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
   m_Settings = settings;
   m_Baked = true;
   ++m_Generation;
-  const uint64_t hash = geometry.Hash(SettingsSalt(settings));
+  const uint64_t hash = geometry.Hash(settings.Salt());
   const size_t vertices = geometry.vertices.size(), triangles = geometry.triangles.size();
   std::shared_ptr<const std::vector<unsigned char>> data;
   int polys = 0;
@@ -310,16 +272,9 @@ void NavMesh::ClearBakeCache() {
   BakeCache().clear();
 }
 
-bool NavMesh::EnsureBaked() {
-  // A level whose first query comes before any load reached this module (no agent asked
-  // for it while loading) bakes here, and logs its bake as a load does.
-  if (!m_Baked) OnSceneLoaded(Engine::Current().Scenes().ActiveScene());
-  return HasData();
-}
+const char* NavMesh::PolyWord() { return "polygons"; }
 
-bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
-  return Engine::Current().GetModule<NavMesh>().Sample(position, maxDistance, areaMask, out);
-}
+
 
 bool NavMesh::Sample(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   if (out) *out = NavMeshHit{};

@@ -64,6 +64,8 @@ class NavMesh final : public EngineModule {
  private:
   struct Impl;
   bool EnsureBaked();
+  /// What the bake's cells are called in the load log ("polygons", "grid cells").
+  static const char* PolyWord();
   std::unique_ptr<Impl> m_Impl;
   NavMeshBuildSettings m_Settings;
   int m_PolyCount = 0;

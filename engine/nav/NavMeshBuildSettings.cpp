@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshBuildSettings.h"
 
+#include <cstring>
+
 #include "engine/io/Log.h"
 #include "engine/scene/Layers.h"
 #include "nlohmann/json.hpp"
@@ -42,6 +44,17 @@ void NavMeshBuildSettings::ApplyJson(const nlohmann::json& nav, const char* wher
     }
     walkableLayers = mask;
   }
+}
+
+uint64_t NavMeshBuildSettings::Salt() const {
+  uint64_t h = 0;
+  const float f[] = {agentRadius, agentHeight, agentClimb, agentSlope, cellSize, cellHeight};
+  for (float v : f) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    h = h * 0x100000001b3ull + bits;
+  }
+  return h * 31 + walkableLayers;
 }
 
 }  // namespace engine

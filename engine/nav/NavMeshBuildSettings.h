@@ -19,6 +19,8 @@ struct NavMeshBuildSettings {
 
   /// Applies the "nav" object of a scene's settings; bad fields are logged (naming `where`) and skipped.
   void ApplyJson(const nlohmann::json& nav, const char* where);
+  /// Mixes every field into a bake cache key, so that other settings never reuse a bake.
+  uint64_t Salt() const;
 };
 
 }  // namespace engine

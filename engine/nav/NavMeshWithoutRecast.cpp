@@ -23,17 +23,6 @@ namespace {
 
 constexpr size_t kCacheSize = 4;
 
-uint64_t SettingsSalt(const NavMeshBuildSettings& s) {
-  uint64_t h = 0;
-  const float f[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
-  for (float v : f) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    h = h * 0x100000001b3ull + bits;
-  }
-  return h * 31 + s.walkableLayers;
-}
-
 bool WalkableArea(int areaMask) { return (areaMask & 1) != 0; }  // every cell is in area 0
 
 }  // namespace
@@ -60,33 +49,6 @@ NavMesh::~NavMesh() = default;
 
 bool NavMesh::HasData() const { return m_Impl->grid != nullptr; }
 
-void NavMesh::OnSceneLoaded(Scene& scene) {
-  NavMeshBuildSettings s;
-  if (const nlohmann::json* settings = scene.Settings())
-    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, scene.Name().c_str());
-  const int built = m_BuildCount;
-  const auto begin = std::chrono::steady_clock::now();
-  Bake(s);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  if (m_PolyCount > 0)
-    Log::Info(fmt::format("NavMesh: {} baked in {:.1f} ms ({} grid cells{})", scene.Name(), ms, m_PolyCount,
-                          m_BuildCount == built ? ", from the cache" : ""));
-}
-
-bool NavMesh::Bake() {
-  NavMeshBuildSettings s;
-  Scene& active = Engine::Current().Scenes().ActiveScene();
-  if (const nlohmann::json* settings = active.Settings())
-    if (auto it = settings->find("nav"); it != settings->end()) s.ApplyJson(*it, active.Name().c_str());
-  return Bake(s);
-}
-
-bool NavMesh::Bake(const NavMeshBuildSettings& settings) {
-  NavGeometry g;
-  for (auto& scene : Engine::Current().Scenes().LoadedScenes()) g.AddScene(*scene, settings);
-  return Bake(g, settings);
-}
-
 bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
   m_Settings = settings;
   m_Baked = true;
@@ -94,7 +56,7 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
   ++m_Impl->serial;
   m_Impl->grid.reset();
   m_PolyCount = 0;
-  const uint64_t hash = geometry.Hash(SettingsSalt(settings));
+  const uint64_t hash = geometry.Hash(settings.Salt());
   auto& cache = m_Impl->cache;
   auto hit = std::find_if(cache.begin(), cache.end(), [&](const Impl::CacheEntry& e) { return e.hash == hash; });
   if (hit != cache.end()) {
@@ -120,18 +82,11 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
   return true;
 }
 
-bool NavMesh::EnsureBaked() {
-  // A level whose first query comes before any load reached this module (no agent asked
-  // for it while loading) bakes here, and logs its bake as a load does.
-  if (!m_Baked) OnSceneLoaded(Engine::Current().Scenes().ActiveScene());
-  return HasData();
-}
 // The grid's bake cache lives in each NavMesh and goes with it: nothing is kept for the process.
 void NavMesh::ClearBakeCache() {}
 
-bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
-  return Engine::Current().GetModule<NavMesh>().Sample(position, maxDistance, areaMask, out);
-}
+const char* NavMesh::PolyWord() { return "grid cells"; }
+
 
 bool NavMesh::Sample(const Vector3& position, float maxDistance, int areaMask, NavMeshHit* out) {
   if (out) *out = NavMeshHit{};

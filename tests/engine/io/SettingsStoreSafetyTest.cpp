@@ -315,7 +315,9 @@ TEST(SettingsStoreKillTest, EveryWriteThatReturnedSurvivesKillNineAtRandomMoment
     // happen however slowly a loaded machine schedules the children.
     const bool afterAWrite = kills % 4 == 2;
     returned.clear();
-    if (!duringOpen) ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not open the store";
+    if (!duringOpen) {
+      ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not open the store";
+    }
     if (afterAWrite) {
       ASSERT_EQ(read(acks[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "the child could not write";
       returned.push_back(n);
