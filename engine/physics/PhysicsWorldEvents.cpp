@@ -168,44 +168,79 @@ void PhysicsWorld::Impl::DeliverEvent(const Event& e) {
   DeliverSide(*e.b, *e.a, e, false);
 }
 
-namespace {
-template <class F>
-void SendTo(GameObject& go, F&& call) {
-  Engine& engine = Engine::Current();
-  // By the scene tree's walk rule: a component a handler adds gets the next message, not this one.
-  SceneTree::ForEachComponent(go, [&](Component& c) {
-    if (!go.ActiveInHierarchy()) return false;
-    if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
-    // What Engine::Guard does, without wrapping each call in a std::function: a step
-    // delivers a stay to every component of every touching pair.
-    try {
-      call(c);
-    } catch (...) {
-      engine.ReportException(&c, std::current_exception());
+/// Sends physics message to the components of an object that handle it.
+struct ContactDelivery {
+  enum : uint8_t { kEnter, kStay, kExit };  // the message kinds, in EventKind's order
+
+  static uint8_t BitFor(bool trigger, uint8_t kind) {
+    if (trigger)
+      return kind == kEnter ? Component::kNoTriggerEnter : kind == kStay ? Component::kNoTriggerStay : Component::kNoTriggerExit;
+    return kind == kEnter ? Component::kNoCollisionEnter
+                          : kind == kStay ? Component::kNoCollisionStay : Component::kNoCollisionExit;
+  }
+
+  /// Whether some component of `go` may handle the message (is not known to lack it).
+  static bool AnyHandler(const GameObject& go, uint8_t bit) {
+    const Component* transform = &go.GetTransform();
+    for (const auto& c : go.Components())
+      if (!(c->m_NoContacts & bit) && c.get() != transform) return true;
+    return false;
+  }
+
+  template <class F>
+  static void SendTo(GameObject& go, uint8_t bit, F&& call) {
+    Engine& engine = Engine::Current();
+    // By the scene tree's walk rule: a component a handler adds gets the next message, not this one.
+    SceneTree::ForEachComponent(go, [&](Component& c) {
+      if (c.m_NoContacts & bit) return true;  // never called: whether the walk goes on is the next one's to ask
+      if (!go.ActiveInHierarchy()) return false;
+      if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
+      // What Engine::Guard does, without wrapping each call in a std::function.
+      try {
+        call(c);
+      } catch (...) {
+        engine.ReportException(&c, std::current_exception());
+      }
+      return true;
+    });
+  }
+
+  static void Trigger(Component& c, uint8_t kind, Collider& other) {
+    switch (kind) {
+      case kEnter: c.OnTriggerEnter(other); break;
+      case kStay: c.OnTriggerStay(other); break;
+      default: c.OnTriggerExit(other); break;
     }
-    return true;
-  });
-}
-}  // namespace
+  }
+  static void Contact(Component& c, uint8_t kind, const Collision& col) {
+    switch (kind) {
+      case kEnter: c.OnCollisionEnter(col); break;
+      case kStay: c.OnCollisionStay(col); break;
+      default: c.OnCollisionExit(col); break;
+    }
+  }
+};
 
 void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, const Event& e, bool meIsA) {
   Collider& otherCol = *other.owner;
   GameObject& mine = me.owner->GetGameObject();
   GameObject* bodyObj = (me.body && me.body->life->alive) ? &me.body->owner->GetGameObject() : nullptr;
   if (bodyObj == &mine) bodyObj = nullptr;
+  const auto kind = static_cast<uint8_t>(e.kind);
+  static_assert(static_cast<uint8_t>(EventKind::Enter) == ContactDelivery::kEnter &&
+                static_cast<uint8_t>(EventKind::Stay) == ContactDelivery::kStay &&
+                static_cast<uint8_t>(EventKind::Exit) == ContactDelivery::kExit);
+  const uint8_t bit = ContactDelivery::BitFor(e.trigger, kind);
+  // Most messages (a stay for every touching pair, every step) have no listener on either object.
+  if (!ContactDelivery::AnyHandler(mine, bit) && !(bodyObj && ContactDelivery::AnyHandler(*bodyObj, bit))) return;
   Ref<GameObject> bodyRef(bodyObj);
   const auto& life = other.life;  // the state outlives this step's events, and so does its token
   if (e.trigger) {
     auto call = [&](Component& c) {
-      if (!life->alive) return;
-      switch (e.kind) {
-        case EventKind::Enter: c.OnTriggerEnter(otherCol); break;
-        case EventKind::Stay: c.OnTriggerStay(otherCol); break;
-        case EventKind::Exit: c.OnTriggerExit(otherCol); break;
-      }
+      if (life->alive) ContactDelivery::Trigger(c, kind, otherCol);
     };
-    SendTo(mine, call);
-    if (GameObject* b = bodyRef.Get()) SendTo(*b, call);
+    ContactDelivery::SendTo(mine, bit, call);
+    if (GameObject* b = bodyRef.Get()) ContactDelivery::SendTo(*b, bit, call);
     return;
   }
   Collision col;
@@ -223,20 +258,15 @@ void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, co
     col.relativeVelocity = -e.relVel;
   }
   auto call = [&](Component& c) {
-    if (!life->alive) return;
-    switch (e.kind) {
-      case EventKind::Enter: c.OnCollisionEnter(col); break;
-      case EventKind::Stay: c.OnCollisionStay(col); break;
-      case EventKind::Exit: c.OnCollisionExit(col); break;
-    }
+    if (life->alive) ContactDelivery::Contact(c, kind, col);
   };
   if (meIsA && e.count > 0) {
     // Handlers may queue exits (appending to eventPoints); read through a private copy.
     flipped.assign(pts, pts + e.count);
     col.contacts = std::span<const ContactPoint>(flipped.data(), flipped.size());
   }
-  SendTo(mine, call);
-  if (GameObject* b = bodyRef.Get()) SendTo(*b, call);
+  ContactDelivery::SendTo(mine, bit, call);
+  if (GameObject* b = bodyRef.Get()) ContactDelivery::SendTo(*b, bit, call);
 }
 
 }  // namespace engine

@@ -24,33 +24,38 @@ inline Vector3 WalkPosition(const Transform& t) {
   return p;
 }
 
-/// Transform::Rotation: the root's local rotation, then each child's, normalised at every
-/// level below the root.
-inline Quaternion WalkRotation(const Transform& t) {
+/// Folds `t`'s chain of transforms from the root down: `root(rootTransform)` first, then
+/// `step(value, child)` for each level below it. Chains deeper than any level builds
+/// return `deep()` (the transform's own walk) instead.
+template <class Root, class Step, class Deep>
+inline auto FoldFromRoot(const Transform& t, Root&& root, Step&& step, Deep&& deep) {
   constexpr int kDepth = 16;
   const Transform* chain[kDepth];
   int n = 0;
   for (const Transform* a = &t; a; a = ParentOf(*a)) {
-    if (n == kDepth) return t.Rotation();  // deeper than any level builds: the transform's own walk
+    if (n == kDepth) return deep();
     chain[n++] = a;
   }
-  Quaternion q = chain[n - 1]->LocalRotation();
-  for (int i = n - 2; i >= 0; --i) q = (q * chain[i]->LocalRotation()).Normalized();
-  return q;
+  auto v = root(*chain[n - 1]);
+  for (int i = n - 2; i >= 0; --i) v = step(v, *chain[i]);
+  return v;
+}
+
+/// Transform::Rotation: the root's local rotation, then each child's, normalised at every
+/// level below the root.
+inline Quaternion WalkRotation(const Transform& t) {
+  return FoldFromRoot(
+      t, [](const Transform& r) { return r.LocalRotation(); },
+      [](const Quaternion& q, const Transform& c) { return (q * c.LocalRotation()).Normalized(); },
+      [&] { return t.Rotation(); });
 }
 
 /// Transform::LossyScale: the root's local scale, times each child's on the way down.
 inline Vector3 WalkScale(const Transform& t) {
-  constexpr int kDepth = 16;
-  const Transform* chain[kDepth];
-  int n = 0;
-  for (const Transform* a = &t; a; a = ParentOf(*a)) {
-    if (n == kDepth) return t.LossyScale();
-    chain[n++] = a;
-  }
-  Vector3 s = chain[n - 1]->LocalScale();
-  for (int i = n - 2; i >= 0; --i) s = Vector3::Scale(s, chain[i]->LocalScale());
-  return s;
+  return FoldFromRoot(
+      t, [](const Transform& r) { return r.LocalScale(); },
+      [](const Vector3& s, const Transform& c) { return Vector3::Scale(s, c.LocalScale()); },
+      [&] { return t.LossyScale(); });
 }
 
 /// Transform::Rotation of `t`, given its parent's world rotation as WalkRotation returns it.

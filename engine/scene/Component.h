@@ -18,6 +18,7 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+struct ContactDelivery;
 
 class SceneTree;
 
@@ -68,15 +69,6 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // Physics messages (sent to every component of the collider's object and, for a child
-  // collider of a body, of the body's object).
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnCollisionStay(const Collision&) {}
-  virtual void OnCollisionExit(const Collision&) {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
-
   // Visibility messages from renderers on the same object.
   virtual void OnBecameVisible() {}
   virtual void OnBecameInvisible() {}
@@ -93,6 +85,22 @@ class Component : public Object {
   virtual void LateUpdate() { m_NoUpdates |= kNoLateUpdate; }
   static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoUpdates = 7;
 
+  // Physics messages, sent by the physics world to every component of the collider's
+  // object and, for a child collider of a body, of the body's object. Override them (at
+  // any access) to receive them. Private for the same reason as the updates: reaching one
+  // of these empty defaults tells the world this component has no such handler, and it
+  // stops sending that message to it (a step has a stay for every touching pair, and
+  // nearly no component listens).
+  virtual void OnCollisionEnter(const Collision&) { m_NoContacts |= kNoCollisionEnter; }
+  virtual void OnCollisionStay(const Collision&) { m_NoContacts |= kNoCollisionStay; }
+  virtual void OnCollisionExit(const Collision&) { m_NoContacts |= kNoCollisionExit; }
+  virtual void OnTriggerEnter(Collider&) { m_NoContacts |= kNoTriggerEnter; }
+  virtual void OnTriggerStay(Collider&) { m_NoContacts |= kNoTriggerStay; }
+  virtual void OnTriggerExit(Collider&) { m_NoContacts |= kNoTriggerExit; }
+  static constexpr uint8_t kNoCollisionEnter = 1, kNoCollisionStay = 2, kNoCollisionExit = 4, kNoTriggerEnter = 8,
+                           kNoTriggerStay = 16, kNoTriggerExit = 32;
+  friend struct ContactDelivery;  // the physics world's sending of the messages above
+
   friend class SceneTree;  // lifecycle transitions
   friend class Engine;     // its update list and Start queue
   friend class GameObject;
@@ -103,6 +111,7 @@ class Component : public Object {
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not
   bool m_Dying = false;          // the sweep has started on it
   uint8_t m_NoUpdates = 0;       // kNo* bits: updates found to be the empty defaults
+  uint8_t m_NoContacts = 0;      // kNo* bits: physics messages found to be the empty defaults
   int32_t m_BehaviourSlot = -1;  // index in the engine's update list while enabled
 };
 

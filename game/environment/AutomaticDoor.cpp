@@ -52,9 +52,11 @@ bool AutomaticDoor::WouldPress(const engine::Vector3& position) const {
   const engine::Vector3 scale = t.LossyScale();
   const engine::Vector3 centre = position + rot * engine::Vector3::Scale(scale, box->Center());
   engine::Vector3 half = engine::Vector3::Scale(scale, box->Size()) * 0.5f;
-  half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
   // Across the way it moves the box is a little narrower: a character leaning on the
-  // door's face is beside its path, not in it.
+  // door's face is beside its path, not in it. The margin comes off the box's size, so
+  // a mirrored door's negative half sizes are made positive first (the query would do
+  // it only after the margin).
+  half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
   const engine::Vector3 way = MoveDirection.SqrMagnitude() > 0.0f
                                   ? engine::Quaternion::Inverse(rot) * MoveDirection.Normalized()
                                   : engine::Vector3{};

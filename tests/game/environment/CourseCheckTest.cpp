@@ -157,12 +157,19 @@ TEST_F(CourseCheckTest, TheThresholdRuleDecidesBeforeTheZoneTellsTheController) 
     auto& level = Level(k.type, k.threshold);
     LevelCheck* zone = k.pit ? static_cast<LevelCheck*>(&Zone<Avoid::Avoid_GameOverCheck>(level))
                              : static_cast<LevelCheck*>(&Zone<Race::RaceGameEndingCheck>(level));
+    // The zone's own handler, called through its class.
+    auto enter = [&](Collider& c) {
+      if (k.pit)
+        static_cast<Avoid::Avoid_GameOverCheck*>(zone)->OnTriggerEnter(c);
+      else
+        static_cast<Race::RaceGameEndingCheck*>(zone)->OnTriggerEnter(c);
+    };
     for (int i = 0; i < k.botsBefore; ++i) {
       Collider& bot = k.pit ? Character<AI::AvoidAIController>("Bot" + std::to_string(i), "Character")
                             : Character<AI::RaceAIController>("Bot" + std::to_string(i), "Character");
-      zone->OnTriggerEnter(bot);
+      enter(bot);
     }
-    zone->OnTriggerEnter(Player());
+    enter(Player());
     EXPECT_EQ(level.TriggerCount.Value(), k.botsBefore + 1);
     EXPECT_EQ(level.endings, (std::vector<std::string>{k.ending}));
     for (auto* go : FindObjectsOfType<Collider>(true)) Object::Destroy(&go->GetGameObject());
