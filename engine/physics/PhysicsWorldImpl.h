@@ -76,6 +76,7 @@ struct ColliderState {
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
   uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
+  uint64_t belowBody = 0;  // a solid's StampBelowBody when localToBody was taken
 };
 
 struct BodyState {
@@ -132,6 +133,16 @@ inline float DampingFor(float drag, float dt) {
 inline uint64_t TransformStamp(const Transform& t) {
   uint64_t s = 0;
   for (const GameObject* g = &t.GetGameObject(); g; g = g->Parent()) {
+    const Transform& p = g->GetTransform();
+    s = s * 1000003u + p.ChangeCount() + (reinterpret_cast<uintptr_t>(&p) >> 4);
+  }
+  return s;
+}
+/// Like TransformStamp, over the transforms from `t` up to, and not including, `body`'s
+/// (an ancestor's or its own): changes whenever `t`'s pose relative to `body` may have.
+inline uint64_t StampBelowBody(const Transform& t, const Transform& body) {
+  uint64_t s = 0;
+  for (const GameObject* g = &t.GetGameObject(); g && &g->GetTransform() != &body; g = g->Parent()) {
     const Transform& p = g->GetTransform();
     s = s * 1000003u + p.ChangeCount() + (reinterpret_cast<uintptr_t>(&p) >> 4);
   }

@@ -48,15 +48,18 @@ void PhysicsWorld::Impl::PushPoses() {
       // one never sleeps, a moved one was just woken), and Bullet bounds every awake one.
     }
     if (b.offsetChildren) {
-      btTransform inv = Pose(b.pos, b.rot).inverse();
+      // A solid's place in the body changes only with the transforms between them: a
+      // turning rotator's arms keep theirs (re-deriving it from the two world poses would
+      // drift by a rounding each step, and every change re-bounds the compound and
+      // restarts its pair tests).
       for (ColliderState* c : b.solids) {
         Transform& ct = TransformOf(*c->owner);
-        Vector3 cp = WalkPosition(ct);
-        Quaternion cq = WalkRotation(ct);
-        if (SamePose(cp, cq, c->pos, c->rot)) continue;
-        c->pos = cp;
-        c->rot = cq;
-        c->localToBody = inv * ColliderWorld(*c);
+        const uint64_t below = StampBelowBody(ct, t);
+        if (below == c->belowBody) continue;
+        c->belowBody = below;
+        c->pos = WalkPosition(ct);
+        c->rot = WalkRotation(ct);
+        c->localToBody = Pose(b.pos, b.rot).inverse() * ColliderWorld(*c);
         if (b.compound) b.compound->updateChildTransform(c->childIndex, c->localToBody, true);
       }
     }

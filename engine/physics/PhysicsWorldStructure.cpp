@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
       BuildShape(c, s);
     }
     c.localToBody = inv * ColliderWorld(c);
+    c.belowBody = StampBelowBody(ct, t);
     c.childIndex = static_cast<int>(i);
     if (&c.owner->GetGameObject() != &rb.GetGameObject()) b.offsetChildren = true;
   }

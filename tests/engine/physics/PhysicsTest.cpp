@@ -221,6 +221,67 @@ TEST_F(PhysicsTest, TriggerEnterStayExitArriveOncePerStep) {
   EXPECT_NEAR(rb->Velocity().x, 5.0f, 1e-4f);
 }
 
+/// Hears only the exit (a sensor that resets when it is left), counting every message it gets.
+class ExitOnly : public Component {
+ public:
+  int exits = 0;
+  void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+TEST_F(PhysicsTest, EachMessageReachesTheComponentsThatHandleIt) {
+  // The zone's object carries components without handlers, one with only the exit and a
+  // full recorder added after them: skipping the ones that do not listen to the stays
+  // must not skip the exit, nor anyone behind them.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto* exitOnly = zone->AddComponent<ExitOnly>();
+  zone->AddComponent<Spinner>()->degreesPerSecond = 0.0f;
+  Record(zone);
+  GameObject* ball = Ball("Ball", {-3, 0, 0}, 0.25f);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity({5, 0, 0});
+  Steps(40);  // in and well inside
+  EXPECT_EQ(exitOnly->exits, 0);
+  // A handler added while the pair stays gets the next stay.
+  Record(ball);
+  Steps(40);
+  EXPECT_EQ(exitOnly->exits, 1);
+  EXPECT_EQ(Count("Zone trigger-enter Ball"), 1);
+  EXPECT_EQ(Count("Zone trigger-exit Ball"), 1);
+  EXPECT_NEAR(Count("Zone trigger-stay Ball"), 25, 2);
+  EXPECT_GE(Count("Ball trigger-stay Zone"), 1);
+  EXPECT_EQ(Count("Ball trigger-exit Zone"), 1);
+}
+
+TEST_F(PhysicsTest, TurningBodyKeepsItsArmWhereItsTransformsPutIt) {
+  // A kinematic hub turned every step with an arm on a child object, 2 m out along +x.
+  GameObject* hub = GameObject::Create("Hub");
+  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* spin = hub->AddComponent<Spinner>();
+  spin->degreesPerSecond = 90.0f;
+  GameObject* arm = GameObject::Create("Arm");
+  arm->GetTransform().SetParent(&hub->GetTransform(), false);
+  arm->GetTransform().SetLocalPosition({2, 0, 0});
+  auto* armCol = arm->AddComponent<BoxCollider>();
+  armCol->SetSize({0.5f, 0.5f, 0.5f});
+  auto armHitAt = [&](Vector3 from) {
+    RaycastHit hit;
+    return Physics::Raycast(from + Vector3(0, 5, 0), {0, -1, 0}, 10, Layers::Everything, &hit) && hit.collider == armCol;
+  };
+  Steps(50);  // a turn of 90 degrees: the arm is now along -z
+  Vector3 at = arm->GetTransform().Position();
+  EXPECT_NEAR(at.z, -2.0f, 0.05f);
+  Steps(1);
+  EXPECT_TRUE(armHitAt(arm->GetTransform().Position()));
+  // Moved further out on the hub: the body's shape follows.
+  spin->degreesPerSecond = 0.0f;
+  arm->GetTransform().SetLocalPosition({4, 0, 0});
+  Steps(1);
+  EXPECT_TRUE(armHitAt(arm->GetTransform().Position()));
+  EXPECT_FALSE(armHitAt(at));
+}
+
 TEST_F(PhysicsTest, TriggerExitArrivesWhenTheOtherLeavesForAnyReason) {
   enum class Leave { Destroy, Deactivate, DisableCollider, DisableZone };
   for (Leave how : {Leave::Destroy, Leave::Deactivate, Leave::DisableCollider, Leave::DisableZone}) {
