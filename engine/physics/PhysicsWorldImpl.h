@@ -86,6 +86,13 @@ struct BodyState {
   bool dirty = true;  // rebuild shape and re-add
   bool kinematic = false;
   bool offsetChildren = false;  // some solid collider sits on another object than the body's
+  // The Bullet body stands at its single solid's centre instead of the object's origin
+  // (a character's capsule above its feet): its shape is that solid's own, not a compound
+  // of one. Only for a dynamic body that cannot turn, whose motion does not depend on
+  // where its centre of mass is.
+  bool centred = false;
+  btVector3 centre{0, 0, 0};    // the solid's centre in the object's frame, when centred
+  btVector3 placedAt{0, 0, 0};  // the Bullet body's origin as last placed or read back, when centred
   int layer = 0;
   std::unique_ptr<btRigidBody> body;
   btScalar keepsPointsTo = BT_LARGE_FLOAT;  // its shape's contact breaking distance
@@ -115,6 +122,13 @@ inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransf
 inline Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 inline bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2) {
   return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
+}
+
+/// Where the Bullet body of `b` stands for the object's pose (p, q).
+inline btTransform BodyWorld(const BodyState& b, const Vector3& p, const Quaternion& q) {
+  btTransform pose = Pose(p, q);
+  if (b.centred) pose.setOrigin(pose(b.centre));
+  return pose;
 }
 
 // Bullet's damping coefficient d (it scales velocity by (1 - d)^dt each step) that matches

@@ -36,7 +36,8 @@ void PhysicsWorld::Impl::PushPoses() {
     if (moved) {
       b.pos = p;
       b.rot = q;
-      btTransform pose = Pose(p, q);
+      btTransform pose = BodyWorld(b, p, q);
+      b.placedAt = pose.getOrigin();
       b.body->setWorldTransform(pose);
       if (!b.kinematic) {
         // Code set the transform: teleport (a kinematic body keeps its previous pose in
@@ -141,6 +142,12 @@ void PhysicsWorld::Impl::WriteBack() {
     if (!b.body->isActive()) continue;
     const btTransform& w = b.body->getWorldTransform();
     Vector3 p = FromBt(w.getOrigin());
+    if (b.centred) {
+      // Back from the solid's centre to the object's origin; a body that stayed keeps its
+      // position exactly (the way there and back would round).
+      p = w.getOrigin() == b.placedAt ? b.pos : FromBt(w.getOrigin() - w.getBasis() * b.centre);
+      b.placedAt = w.getOrigin();
+    }
     Quaternion q = FromBt(w.getRotation());
     Transform& t = TransformOf(*b.owner);
     if (!(p == b.pos)) t.SetPosition(p);

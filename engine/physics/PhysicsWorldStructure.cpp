@@ -210,8 +210,19 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   }
   btCollisionShape* shape = nullptr;
   b.compound.reset();
-  bool single = b.solids.size() == 1 && !b.offsetChildren &&
-                b.solids[0]->centerOffset.getOrigin().fuzzyZero();
+  RigidbodyConstraints k = rb.Constraints();
+  const bool cannotTurn = HasAny(k, RigidbodyConstraints::FreezeRotationX) &&
+                          HasAny(k, RigidbodyConstraints::FreezeRotationY) &&
+                          HasAny(k, RigidbodyConstraints::FreezeRotationZ);
+  const bool oneSolid = b.solids.size() == 1 && !b.offsetChildren;
+  b.centred = oneSolid && !b.kinematic && cannotTurn && !b.solids[0]->centerOffset.getOrigin().fuzzyZero();
+  b.centre = b.centred ? b.solids[0]->centerOffset.getOrigin() : btVector3(0, 0, 0);
+  bool single = oneSolid && (b.centred || b.solids[0]->centerOffset.getOrigin().fuzzyZero());
+  if (b.centred) {
+    b.solids[0]->localToBody.setIdentity();
+    bodyPose = BodyWorld(b, b.pos, b.rot);
+    b.placedAt = bodyPose.getOrigin();
+  }
   if (single) {
     shape = b.solids[0]->shape.get();
   } else if (!b.solids.empty()) {
@@ -245,7 +256,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   body.setRestitution(first ? first->Bounciness() : 0.0f);
   float dt = Engine::Current().GetClock().FixedDeltaTime();
   body.setDamping(DampingFor(rb.Drag(), dt), DampingFor(rb.AngularDrag(), dt));
-  RigidbodyConstraints k = rb.Constraints();
   body.setLinearFactor(btVector3(HasAny(k, RigidbodyConstraints::FreezePositionX) ? 0.f : 1.f,
                                  HasAny(k, RigidbodyConstraints::FreezePositionY) ? 0.f : 1.f,
                                  HasAny(k, RigidbodyConstraints::FreezePositionZ) ? 0.f : 1.f));
