@@ -2,10 +2,10 @@
 // arrays inside them) comes and goes as bodies meet and part, many times a second in a
 // busy level. Its blocks up to 2 KiB are kept on free lists per size when Bullet frees
 // them and handed out again. A list that runs dry is refilled with a slab of blocks in one
-// allocation, a quarter as many as are in use at that size, so a level whose pairs rose to
-// some number while it loaded has room for a quarter more before it takes from the heap
-// again: meeting new tiles in play allocates nothing. Bigger blocks (the pair cache's
-// tables as they grow) go straight to the heap.
+// allocation, a quarter as many as are in use at that size (at least 64 blocks and
+// 32 KiB), so a level whose pairs rose to some number while it loaded has room for a
+// quarter more before it takes from the heap again: meeting new tiles in play allocates
+// nothing. Bigger blocks (the pair cache's tables as they grow) go straight to the heap.
 //
 // Slabs are never given back: they are linked from a plain global, reachable to the end,
 // so the leak checker is quiet. Under the address sanitizer a free block is poisoned, so
@@ -39,7 +39,8 @@ namespace {
 constexpr std::size_t kStep = 32;    // bytes between kept sizes
 constexpr std::size_t kSizes = 64;   // blocks up to 2 KiB are kept
 constexpr std::uint32_t kHeap = kSizes;  // the size class of a block that goes back to the heap
-constexpr std::size_t kSmallestSlab = 64;   // blocks
+constexpr std::size_t kSmallestSlab = 64;     // blocks
+constexpr std::size_t kSmallestSlabBytes = 32 * 1024;
 constexpr std::size_t kLargestSlab = 4096;
 
 // Every block starts with this, just before what Bullet gets (16 bytes keep its alignment).
@@ -89,6 +90,7 @@ bool Refill(std::size_t k) {
   const std::size_t blockBytes = sizeof(Header) + (k + 1) * kStep;
   std::size_t n = g_InUse[k] / 4;
   if (n < kSmallestSlab) n = kSmallestSlab;
+  if (n * blockBytes < kSmallestSlabBytes) n = kSmallestSlabBytes / blockBytes;
   if (n > kLargestSlab) n = kLargestSlab;
   auto* slab = static_cast<Header*>(std::malloc(sizeof(Header) + n * blockBytes));
   if (!slab) return false;

@@ -135,6 +135,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   events.reserve(128);
   deadColliders.reserve(64);  // what leaves in one step (characters taken out of play)
   deadBodies.reserve(32);
+  flipped.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {
