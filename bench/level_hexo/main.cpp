@@ -1,19 +1,28 @@
 // level_hexo: the Hexo arena (381 tiles on three floors, 11 bots) with the player under
 // autoplay, headless, for 120 simulated seconds at 60 frames a second. Prints one line:
 //   level_hexo frames=<n> wall_ms=<ms> us_per_frame=<mean> realtime_x=<x> allocs_per_frame=<mean after the first second>
-// The allocations are every operator new, counted from one second after the level's start
-// (the scene loaded, the countdown running) to the end. The scene is loaded on its own, so
-// no count ends it early: all 120 s are arena frames, tiles falling to the last.
+// The allocations are every malloc, calloc, realloc and aligned allocation on any thread
+// (operator new and the physics library's own memory come through them too), counted from
+// one second after the level's start (the scene loaded, the countdown running) to the end.
+// The scene is loaded on its own, so no count ends it early: all 120 s are arena frames,
+// tiles falling to the last. With --where it also prints where the counted allocations
+// were made (the call stacks, as module+offset for addr2line) and in which frames.
 // With --soak it instead plays Hexo ten times with fixed seeds and prints how often the
 // player qualified and whether any run got stuck:
 //   soak Hexo runs=10 qualified=<n> eliminated=<n> stuck=<n> rate=<0..1> mean_s=<game seconds>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrontEnd.h"
@@ -27,21 +36,114 @@
 #include "game/flow/GameSceneController.h"
 #include "game/ai/HexoAIController.h"
 
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+}
+
 namespace {
 std::atomic<bool> g_Counting{false};
 std::atomic<long> g_Allocs{0};
+
+// --where: the call stacks of counted allocations, kept in a fixed table (recording must
+// not allocate), with how often each was seen and the first and last frame it was seen in.
+bool g_Where = false;
+std::atomic<int> g_Frame{0};
+struct Site {
+  uint64_t hash = 0;
+  void* pcs[20] = {};
+  int depth = 0;
+  long count = 0;
+  int first = 0, last = 0;
+};
+constexpr int kSites = 4096;
+Site g_Sites[kSites];
+std::atomic_flag g_SitesLock = ATOMIC_FLAG_INIT;
+thread_local bool t_Recording = false;
+
+void Record() {
+  if (t_Recording) return;
+  t_Recording = true;
+  void* pcs[22];
+  const int depth = backtrace(pcs, 22) - 2;  // without Record and the allocation function
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < depth; ++i) h = (h ^ reinterpret_cast<uintptr_t>(pcs[i + 2])) * 1099511628211ull;
+  while (g_SitesLock.test_and_set(std::memory_order_acquire)) {
+  }
+  for (int i = 0; i < kSites; ++i) {
+    Site& s = g_Sites[(h + static_cast<uint64_t>(i)) % kSites];
+    if (s.count == 0) {
+      s.hash = h;
+      s.depth = depth;
+      std::memcpy(s.pcs, pcs + 2, sizeof(void*) * static_cast<size_t>(depth));
+      s.first = g_Frame.load(std::memory_order_relaxed);
+    }
+    if (s.hash != h) continue;
+    ++s.count;
+    s.last = g_Frame.load(std::memory_order_relaxed);
+    break;
+  }
+  g_SitesLock.clear(std::memory_order_release);
+  t_Recording = false;
+}
+
+inline void Count() {
+  if (!g_Counting.load(std::memory_order_relaxed)) return;
+  g_Allocs.fetch_add(1, std::memory_order_relaxed);
+  if (g_Where) Record();
+}
+
+void PrintSites() {
+  std::vector<const Site*> sites;
+  for (const Site& s : g_Sites)
+    if (s.count) sites.push_back(&s);
+  std::sort(sites.begin(), sites.end(), [](const Site* a, const Site* b) { return a->count > b->count; });
+  for (const Site* s : sites) {
+    std::printf("where count=%ld frames=%d..%d\n", s->count, s->first, s->last);
+    for (int i = 0; i < s->depth; ++i) {
+      Dl_info info{};
+      if (dladdr(s->pcs[i], &info) && info.dli_fname)
+        std::printf("  %s+0x%lx\n", info.dli_fname,
+                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s->pcs[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1));
+      else
+        std::printf("  %p\n", s->pcs[i]);
+    }
+  }
+}
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (g_Counting.load(std::memory_order_relaxed)) g_Allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+// Every allocation of the process passes here (glibc lets a program supply these).
+extern "C" {
+void* malloc(std::size_t size) {
+  Count();
+  return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* calloc(std::size_t n, std::size_t size) {
+  Count();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  Count();
+  return __libc_realloc(p, size);
+}
+void* memalign(std::size_t align, std::size_t size) {
+  Count();
+  return __libc_memalign(align, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) {
+  Count();
+  return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) {
+  Count();
+  void* p = __libc_memalign(align, size);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
 
 using namespace engine;
 using WallClock = std::chrono::steady_clock;
@@ -103,6 +205,7 @@ Run PlayOnce(uint64_t seed, float limit, bool timed) {
     int f = 0;
     int levelFrame = -1;
     for (; f < maxFrames; ++f) {
+      g_Frame.store(f, std::memory_order_relaxed);
       eng.Tick(kFrame);
       if (levelFrame < 0 && Quillmarch::GameSceneController::Find()) levelFrame = f;
       if (timed && levelFrame >= 0 && f == levelFrame + 60) g_Counting = true;
@@ -156,6 +259,11 @@ int main(int argc, char** argv) {
                 total / 10.0);
     return stuck == 0 && won >= 5 ? 0 : 1;
   }
+  if (argc > 1 && std::strcmp(argv[1], "--where") == 0) {
+    g_Where = true;
+    void* warm[4];
+    backtrace(warm, 4);  // the unwinder loads on first use
+  }
   // The countdown (3 s) comes first; 120 s of play follow.
   const auto t0 = WallClock::now();
   Run r = PlayOnce(42, 123.0f, true);
@@ -163,5 +271,6 @@ int main(int argc, char** argv) {
   const double simulated = r.frames * kFrame;
   std::printf("level_hexo frames=%d wall_ms=%.1f us_per_frame=%.1f realtime_x=%.1f allocs_per_frame=%.2f\n", r.frames, wall * 1000.0,
               wall * 1e6 / r.frames, simulated / wall, r.countedFrames ? static_cast<double>(g_Allocs.load()) / r.countedFrames : 0.0);
+  if (g_Where) PrintSites();
   return 0;
 }

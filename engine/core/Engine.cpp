@@ -31,6 +31,10 @@ Engine::Engine() : m_Scenes(std::make_unique<SceneManager>(*this)) {
   Clock::SetCurrent(&m_Clock);
   m_PrevScheduler = RoutineScheduler::Current();
   RoutineScheduler::SetCurrent(&m_Routines);
+  // Room for the destroys of a busy frame, so the first ones in play allocate nothing.
+  m_PendingDestroys.reserve(64);
+  m_DueDestroys.reserve(64);
+  m_LaterDestroys.reserve(64);
 }
 
 Engine::~Engine() {

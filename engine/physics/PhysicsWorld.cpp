@@ -4,11 +4,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+namespace {
+// Bullet's memory comes from kept free lists from the start (this file is in every program
+// that has physics).
+[[maybe_unused]] const bool g_BulletMemory = physics::KeepBulletMemory();
+}  // namespace
 
 void detail::DynamicsWorld::updateAabbs() {
   const btScalar pad = gContactBreakingThreshold;  // as Bullet pads every bound
@@ -126,6 +133,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   curPoints.reserve(512);
   eventPoints.reserve(512);
   events.reserve(128);
+  deadColliders.reserve(64);  // what leaves in one step (characters taken out of play)
+  deadBodies.reserve(32);
+  flipped.reserve(64);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -69,11 +69,14 @@ BodyState* PhysicsWorld::Impl::FindBodyFor(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& go) {
-  for (Collider* c : go.GetComponentsInChildren<Collider>(true))
-    if (c->PhysicsState()) {
+  // Walked in place rather than through a list of the colliders: a body leaving or joining
+  // (a character taken out of play) allocates nothing here.
+  for (const auto& component : go.Components())
+    if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->PhysicsState()) {
       c->PhysicsState()->dirty = true;
       structureDirty = true;
     }
+  for (const auto& child : go.Children()) MarkSubtreeDirty(*child);
 }
 
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderState& c) const {

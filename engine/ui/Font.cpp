@@ -61,6 +61,9 @@ Font::Font(std::string path) : m_Path(std::move(path)), m_Impl(std::make_unique<
   im.lineHeight = static_cast<float>(im.face->height) / im.unitsPerEm;
   if (im.lineHeight <= 0) im.lineHeight = 1.2f;
   FT_Stroker_New(im.library, &im.stroker);
+  // The printable ASCII advances are read now, so that a label showing a digit for the first
+  // time in the middle of play (a counter reaching 10) adds nothing to the table then.
+  for (char32_t cp = 0x20; cp < 0x7f; ++cp) Advance(cp, 1.0f);
 }
 
 Font::~Font() {

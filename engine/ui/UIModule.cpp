@@ -89,7 +89,9 @@ void Place(const GameObject& go, Rect& rect, Affine2D& toCanvas) {
 
 }  // namespace
 
-UIModule::UIModule() = default;
+// Room for every component type a game's screens use, so a panel coming up in play adds
+// its types to the layout's list without allocating.
+UIModule::UIModule() { m_LayoutTypes.reserve(256); }
 UIModule::~UIModule() = default;
 
 UIModule& UIModule::Get() { return Engine::Current().GetModule<UIModule>(); }

@@ -23,6 +23,9 @@ namespace Quillmarch::Environment {
 
 class LevelCheck : public engine::Component {
  public:
+  /// Room for every character of a level, so recording one in play allocates nothing.
+  LevelCheck() { m_PassOrder.reserve(32); }
+
   /// Names of the characters recorded, in the order they entered.
   std::vector<std::string> m_PassOrder;
 

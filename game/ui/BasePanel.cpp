@@ -33,8 +33,14 @@ void BasePanel::HidePanel(Callback callBack) {
   // A fade-in still running stops here and its callback never runs.
   StopFade();
   SetAlpha(1.0f);
-  m_Fade = StartCoroutine(FadeOut([this, callBack = std::move(callBack)] {
-    if (callBack) callBack();
+  // The caller's callback waits in the panel (a fade-out stopped by another hide drops it, as
+  // the later hide brings its own), so the fade's own callback is small enough to be kept
+  // without an allocation.
+  m_HideCallback = std::move(callBack);
+  m_Fade = StartCoroutine(FadeOut([this] {
+    Callback done = std::move(m_HideCallback);
+    m_HideCallback = nullptr;
+    if (done) done();
     engine::Object::Destroy(&GetGameObject());
   }));
 }

@@ -53,6 +53,7 @@ class BasePanel : public engine::Component {
   void StopFade();
 
   engine::RoutineId m_Fade = 0;  // the running fade; the two never run at once
+  Callback m_HideCallback;       // the callback of the hide whose fade-out is running
 };
 
 }  // namespace Quillmarch::UI

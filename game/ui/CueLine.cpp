@@ -47,7 +47,7 @@ void CueLine::Show(const std::string& key, const std::string& fallback) {
 void CueLine::ApplyText() {
   if (!m_TextPending) return;
   m_TextPending = false;
-  if (label) label->SetText(PanelText::Get(m_Key, m_Fallback));
+  if (label) label->SetText(PanelText::Ref(m_Key, m_Fallback));  // copied into the label's own buffer
 }
 
 std::string CueLine::Showing() {

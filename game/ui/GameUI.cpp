@@ -34,9 +34,7 @@ std::string GameUI::ShortName(std::type_index type) {
   return name;
 }
 
-BasePanel* GameUI::Show(const std::string& name, BasePanel* (*find)(engine::GameObject&), Callback callback) {
-  Init();
-  LogKit::LogInfo("GameUI: Show  [" + name + "]", 0);
+BasePanel* GameUI::Build(const std::string& name, BasePanel* (*find)(engine::GameObject&)) {
   // Created as a child, so the template's local layout is kept.
   engine::GameObject* go = engine::Instantiate("UI/" + name, &GetTransform());
   BasePanel* panel = find(*go);
@@ -44,8 +42,33 @@ BasePanel* GameUI::Show(const std::string& name, BasePanel* (*find)(engine::Game
     engine::Object::Destroy(go);
     throw std::runtime_error("GameUI: the template \"UI/" + name + "\" has no " + name + " component at its root");
   }
+  return panel;
+}
+
+BasePanel* GameUI::Show(const std::string& name, BasePanel* (*find)(engine::GameObject&), Callback callback) {
+  Init();
+  if (LogKit::openLog) LogKit::LogInfo("GameUI: Show  [" + name + "]", 0);
+  BasePanel* panel = nullptr;
+  auto prepared = m_Prepared.find(name);
+  if (prepared != m_Prepared.end()) {
+    panel = prepared->second.Get();
+    m_Prepared.erase(prepared);
+  }
+  if (!panel) panel = Build(name, find);
   (*panelDic)[name] = panel;
   panel->ShowPanel(std::move(callback));
+  return panel;
+}
+
+BasePanel* GameUI::Prepare(const std::string& name, BasePanel* (*find)(engine::GameObject&)) {
+  Init();
+  BasePanel* panel = Build(name, find);
+  panel->GetGameObject().SetActive(false);
+  if (BasePanel* older = m_Prepared[name].Get()) engine::Object::Destroy(&older->GetGameObject());
+  m_Prepared[name] = panel;
+  // The registry's entry is made now too (empty, so nothing is registered yet): showing the
+  // panel then only fills it in.
+  panelDic->try_emplace(name);
   return panel;
 }
 
@@ -55,7 +78,7 @@ BasePanel* GameUI::ShowPanelByName(const std::string& name, Callback callback) {
 
 void GameUI::Hide(const std::string& name, Callback callback) {
   Init();
-  LogKit::LogInfo("GameUI: Hide  [" + name + "]", 0);
+  if (LogKit::openLog) LogKit::LogInfo("GameUI: Hide  [" + name + "]", 0);
   auto it = panelDic->find(name);
   if (it == panelDic->end() || !it->second) return;
   BasePanel* panel = it->second.Get();
@@ -64,7 +87,7 @@ void GameUI::Hide(const std::string& name, Callback callback) {
 }
 
 BasePanel* GameUI::Get(const std::string& name) {
-  LogKit::LogInfo("GameUI: Get Panel [" + name + "]", 0);
+  if (LogKit::openLog) LogKit::LogInfo("GameUI: Get Panel [" + name + "]", 0);
   if (!panelDic) return nullptr;
   auto it = panelDic->find(name);
   return it == panelDic->end() ? nullptr : it->second.Get();

@@ -37,6 +37,15 @@ class GameUI final : public engine::Component {
                         std::move(callback));
     return static_cast<T*>(p);
   }
+  /// Builds a panel of type T from its template now and keeps it hidden and unregistered
+  /// (its Init runs now), so that the next ShowPanel<T> shows this one instead of building
+  /// it then: a panel that must come up in the middle of play (the HUD at the countdown's
+  /// end) is made while the level loads. Throws as ShowPanel does.
+  template <class T>
+  T* PreparePanel() {
+    BasePanel* p = Prepare(ShortName(typeid(T)), [](engine::GameObject& go) -> BasePanel* { return go.GetComponent<T>(); });
+    return static_cast<T*>(p);
+  }
   /// The same for a panel known only by its registered name ("ControlsPanel"): any panel
   /// component at the root of "UI/" + name is taken.
   BasePanel* ShowPanelByName(const std::string& name, Callback callback = {});
@@ -56,11 +65,14 @@ class GameUI final : public engine::Component {
 
  private:
   BasePanel* Show(const std::string& name, BasePanel* (*find)(engine::GameObject&), Callback callback);
+  BasePanel* Prepare(const std::string& name, BasePanel* (*find)(engine::GameObject&));
+  BasePanel* Build(const std::string& name, BasePanel* (*find)(engine::GameObject&));
   void Hide(const std::string& name, Callback callback);
   BasePanel* Get(const std::string& name);
 
   static inline engine::Ref<GameUI> m_Instance;
   std::optional<std::map<std::string, engine::Ref<BasePanel>>> panelDic;
+  std::map<std::string, engine::Ref<BasePanel>> m_Prepared;  // built ahead, hidden, not yet shown
 };
 
 }  // namespace Quillmarch::UI

@@ -22,6 +22,8 @@ void JoystickDesktopInput::Reflect(engine::FieldVisitor& v) {
   v("sendJump", sendJump);
 }
 
+void JoystickDesktopInput::Awake() { Quillmarch::Controls::Bindings(); }
+
 Vector2 JoystickDesktopInput::KeyboardMove() { return Quillmarch::Controls::KeyMove(); }
 
 Vector2 JoystickDesktopInput::PadStick(bool move) const {

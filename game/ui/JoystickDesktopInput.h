@@ -23,6 +23,9 @@ class JoystickDesktopInput final : public engine::Component {
   bool sendJump = true;
 
   void Reflect(engine::FieldVisitor& v) override;
+  /// Makes sure the player's bindings exist (they are made on first use), so that the
+  /// first frame of play does not make them.
+  void Awake() override;
   void Update() override;
 
   /// Keyboard move vector (-1, 0 or 1 per axis) from the bound move keys.

@@ -11,6 +11,11 @@ std::string Get(const std::string& key, const std::string& fallback) {
   return text ? *text : fallback;
 }
 
+const std::string& Ref(const std::string& key, const std::string& fallback) {
+  const std::string* text = LocalizationManager::GetInstance().Lookup(key);
+  return text ? *text : fallback;
+}
+
 std::string Catalogue(const std::string& prefix, const std::string& sceneName, const std::string& text) {
   if (LocalizationManager::GetInstance().language == "zh") return text;
   return Get(prefix + sceneName, text);

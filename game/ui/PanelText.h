@@ -14,6 +14,8 @@ namespace Quillmarch::UI::PanelText {
 
 /// The text of `key` in the current language, or `fallback` when the table lacks it.
 std::string Get(const std::string& key, const std::string& fallback);
+/// The same without a copy: the table's own string, or `fallback` itself.
+const std::string& Ref(const std::string& key, const std::string& fallback);
 /// A catalogue text of a game played in scene `sceneName`: as it stands in Chinese; in English the table's
 /// line `prefix` + `sceneName` when there is one.
 std::string Catalogue(const std::string& prefix, const std::string& sceneName, const std::string& text);

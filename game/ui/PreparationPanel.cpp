@@ -38,6 +38,9 @@ void PreparationPanel::Init() {
 void PreparationPanel::ShowPanel(Callback callback) {
   BasePanel::ShowPanel(std::move(callback));
   SendCommand(PlayAudioCommand("start_game", AudioType::Se));
+  // The HUD that follows the count is built now, hidden, so that nothing is built in the
+  // middle of play: at the count's end it only comes up.
+  if (auto* ui = GameUI::Instance()) ui->PreparePanel<NormalGamePanel>();
   StartCoroutine(CountDown());
 }
 

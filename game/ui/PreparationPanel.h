@@ -21,7 +21,7 @@ class PreparationPanel final : public BasePanel {
 
   /// Zeroes the four input axes; the tip from the current game.
   void Init() override;
-  /// Base show; the start sound; the countdown.
+  /// Base show; the start sound; the HUD built, hidden, for the count's end; the countdown.
   void ShowPanel(Callback callback = {}) override;
   void Reflect(engine::FieldVisitor& v) override;
 

@@ -40,6 +40,9 @@ void HexoBlock::Start() {
   // allocates nothing.
   m_FallFrame = Fall();
   if (m_Anim) m_AnimFrame = m_Anim->DoAnim(nullptr);
+  // The material a renderer without one reads (made on first use) is made now, not by the
+  // first fall looking at the face.
+  if (m_MR) (void)m_MR->SharedMaterial();
 }
 
 void HexoBlock::UpdateTrap() {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTree.h"
+#include "game/autoplay/HexoAutoplay.h"
+#include "game/flow/GameSceneController.h"
 #include "support/GameFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -116,6 +119,40 @@ TEST_F(SteadyFrameAllocationTest, DestroyingPreparedObjectsAndSwitchingOnPrepare
   EXPECT_EQ(asleep.back()->updates, 1);
   EXPECT_EQ(engine::GameObject::Find("Piece0"), nullptr);
   EXPECT_NE(engine::GameObject::Find("Piece" + std::to_string(kPieces - 1)), nullptr);
+}
+
+// The hexagon arena with its player under autoplay and its bots: once the level runs,
+// frames in which the characters walk, tiles wear, fall and are removed, bots fall into
+// the pit and the HUD counts them allocate nothing (the physics library's memory too).
+TEST_F(SteadyFrameAllocationTest, ARunningHexoLevelAllocatesNothingWhileTilesFallAndBotsAreTakenOut) {
+  using Quillmarch::Autoplay::HexoAutoplay;
+  struct Autoplay {
+    Autoplay() { HexoAutoplay::enabled = true; }
+    ~Autoplay() { HexoAutoplay::enabled = false; }
+  } autoplay;
+  const bool checks = engine::SceneTree::Checks();
+  engine::SceneTree::SetChecks(false);  // the debug tree checks keep lists of their own
+  engine::Random::SeedGlobal(42);
+  Eng().Scenes().LoadSceneAsync("Hexo");
+  for (int i = 0; i < 600 && !Quillmarch::GameSceneController::Find(); ++i) Step(1);
+  auto* level = Quillmarch::GameSceneController::Find();
+  ASSERT_NE(level, nullptr) << "the Hexo level did not come up";
+  auto ground = [] { return engine::GameObject::FindGameObjectsWithTag("Ground").size(); };
+  // Until the first tile is gone (the countdown, the HUD coming up, the first fall and
+  // removal): the buffers of play reach their size.
+  const size_t whole = ground();
+  for (int i = 0; i < 60 * 30 && ground() == whole; ++i) Step(1);
+  ASSERT_LT(ground(), whole) << "no tile fell";
+  const size_t tiles = ground();
+  const int out = level->TriggerCount.Value();
+  g_Allocations = 0;
+  t_Counting = true;
+  Step(60 * 20);
+  t_Counting = false;
+  engine::SceneTree::SetChecks(checks);
+  EXPECT_LT(ground(), tiles) << "no tile was removed during the counted frames";
+  EXPECT_GT(level->TriggerCount.Value(), out) << "no bot was taken out during the counted frames";
+  EXPECT_EQ(g_Allocations.load(), 0) << "heap allocations over 20 s of a running Hexo level";
 }
 
 }  // namespace

@@ -64,12 +64,21 @@ TEST_F(PreparationPanelTest, CountsDownOnRealTimeThenShowsTheHudBeforeReleasingI
     GameProj::Interface().SendCommand(PauseGameCommand{});  // the level starts with the clock stopped
     bool hudAtRelease = false;
     int released = 0;
+    NormalGamePanel* hud = nullptr;
     auto reg = engine::EventBus::Global().Register<PlayerCanInputEvent>([&](const PlayerCanInputEvent&) {
       ++released;
-      hudAtRelease = GameUI::Instance()->GetPanel<NormalGamePanel>() != nullptr;
+      hudAtRelease = hud && GameUI::Instance()->GetPanel<NormalGamePanel>() == hud && hud->GetGameObject().ActiveSelf();
     });
     PreparationPanel& prep = *GameUI::Instance()->ShowPanel<PreparationPanel>();
+    // The HUD is built now, hidden and not yet registered; the one shown at the end is this one.
+    for (const auto& child : GameUI::Instance()->GetGameObject().Children())
+      if (!child->ActiveSelf())
+        if (auto* built = child->GetComponent<NormalGamePanel>()) hud = built;
+    ASSERT_NE(hud, nullptr) << "no HUD built when the count starts";
+    EXPECT_EQ(GameUI::Instance()->GetPanel<NormalGamePanel>(), nullptr);
     for (size_t i = 0; i < c.labels.size(); ++i) {
+      EXPECT_FALSE(hud->GetGameObject().ActiveSelf()) << "second " << i;
+      EXPECT_FALSE(hud->CanMove()) << "second " << i;
       EXPECT_EQ(qmtest::TextOf(prep.TimeCountText()), c.labels[i]) << "second " << i;
       EXPECT_EQ(CueLine::Showing(), PanelText::Get("cue_count_" + c.labels[i], c.labels[i])) << "the count as a caption";
       Step(i + 1 < c.labels.size() ? 60 : 59);
@@ -78,7 +87,8 @@ TEST_F(PreparationPanelTest, CountsDownOnRealTimeThenShowsTheHudBeforeReleasingI
     EXPECT_EQ(Eng().GetClock().TimeScale(), 0.0f);
     Step(2);  // 3 s after the show
     EXPECT_EQ(released, 1);
-    EXPECT_TRUE(hudAtRelease);
+    EXPECT_TRUE(hudAtRelease) << "the HUD built at the start is up before the release";
+    EXPECT_TRUE(hud->CanMove());
     EXPECT_EQ(CueLine::Showing(), PanelText::Get("cue_go", "Go!"));
     EXPECT_EQ(Eng().GetClock().TimeScale(), 1.0f);
     Step(10);
