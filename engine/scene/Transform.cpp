@@ -23,10 +23,11 @@ const Matrix4& Transform::LocalToWorldMatrix() const {
   const Transform* p = Parent();
   const Matrix4* parentWorld = p ? &p->LocalToWorldMatrix() : nullptr;
   const uint64_t parentVersion = p ? p->m_WorldVersion : 0;
-  if (m_WorldVersion != 0 && m_WorldCount == m_ChangeCount && m_WorldParent == p && m_WorldParentVersion == parentVersion)
-    return m_World;
-  const Matrix4 local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-  m_World = parentWorld ? *parentWorld * local : local;
+  const bool localKept = m_WorldVersion != 0 && m_WorldCount == m_ChangeCount;
+  if (localKept && m_WorldParent == p && m_WorldParentVersion == parentVersion) return m_World;
+  // Only the parent moved: its new matrix times the kept local one.
+  if (!localKept) m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+  m_World = parentWorld ? *parentWorld * m_Local : m_Local;
   m_WorldParent = p;
   m_WorldParentVersion = parentVersion;
   m_WorldCount = m_ChangeCount;

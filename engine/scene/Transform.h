@@ -93,8 +93,9 @@ class Transform final : public Component {
   Quaternion m_LocalRotation;
   Vector3 m_LocalScale = Vector3::One();
   uint64_t m_ChangeCount = 0;
-  // LocalToWorldMatrix's memo and what it was computed from: the own change count, the
-  // parent and the parent's version then.
+  // LocalToWorldMatrix's memo and what it was computed from: the own change count (for the
+  // local matrix too), the parent and the parent's version then.
+  mutable Matrix4 m_Local;
   mutable Matrix4 m_World;
   mutable const Transform* m_WorldParent = nullptr;
   mutable uint64_t m_WorldParentVersion = 0;
