@@ -366,8 +366,14 @@ void UIModule::LayoutTree(GameObject& go) {
       if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
     }
   } else {
-    for (size_t k = 0; k < noted; ++k) {
+    for (size_t k = 0; k < noted && later[k] < components.size(); ++k) {
       Component* c = components[later[k]].get();
+      auto* lc = AsLayoutController(*c);
+      if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
+    }
+    // Components a later controller added meanwhile are looked at too, as a full walk would.
+    for (size_t i = before; i < components.size(); ++i) {
+      Component* c = components[i].get();
       auto* lc = AsLayoutController(*c);
       if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
     }
