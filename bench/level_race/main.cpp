@@ -85,8 +85,12 @@ void Trace(float t) {
       if (wall->GetTransform().Position().y > -5)
         line += " wall" + std::to_string(w) + "_z=" + std::to_string(static_cast<int>(wall->GetTransform().Position().z));
   line += " bots z:";
-  for (auto* b : GameObject::FindGameObjectsWithTag("Character"))
-    line += " " + std::to_string(static_cast<int>(b->GetTransform().Position().z)) + (b->GetTransform().Position().y < -1 ? "v" : "");
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on `" " + std::to_string(..)`.
+  for (auto* b : GameObject::FindGameObjectsWithTag("Character")) {
+    line += ' ';
+    line += std::to_string(static_cast<int>(b->GetTransform().Position().z));
+    if (b->GetTransform().Position().y < -1) line += 'v';
+  }
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }

@@ -180,11 +180,13 @@ void Animator::Advance(float dt) {
     const Vector3 euler = target.restEuler + dRot[i];
     const Vector3 scale{target.restScale.x * (1 + dScale[i].x), target.restScale.y * (1 + dScale[i].y),
                         target.restScale.z * (1 + dScale[i].z)};
-    if (!target.shown || tr.ChangeCount() != target.shownCount || pos != target.shownPosition || euler != target.shownEuler ||
-        scale != target.shownScale) {
-      tr.SetLocalPosition(pos);
-      tr.SetLocalEulerAngles(euler);
-      tr.SetLocalScale(scale);
+    // Written whole when something else moved the target since; otherwise only the values
+    // that changed (an idle sway turns a part and leaves its place and size alone).
+    const bool whole = !target.shown || tr.ChangeCount() != target.shownCount;
+    if (whole || pos != target.shownPosition || euler != target.shownEuler || scale != target.shownScale) {
+      if (whole || pos != target.shownPosition) tr.SetLocalPosition(pos);
+      if (whole || euler != target.shownEuler) tr.SetLocalEulerAngles(euler);
+      if (whole || scale != target.shownScale) tr.SetLocalScale(scale);
       target.shownPosition = pos;
       target.shownEuler = euler;
       target.shownScale = scale;

@@ -79,6 +79,18 @@ struct NavMesh::Impl {
   dtPolyRef path[kMaxPathPolys];
   float straight[kMaxPathPolys * 3];
   dtPolyRef visited[16];
+  // The query filter of the last area mask asked for: agents ask every frame, and a fresh
+  // filter fills its table of area costs each time. Only the include flags differ by mask.
+  dtQueryFilter filter;
+  int filterMask = -1;
+
+  const dtQueryFilter& FilterFor(int areaMask) {
+    if (areaMask != filterMask) {
+      filter.setIncludeFlags(IncludeFlags(areaMask));
+      filterMask = areaMask;
+    }
+    return filter;
+  }
 
   ~Impl() { Release(); }
   void Release() {
@@ -298,8 +310,7 @@ bool NavMesh::Sample(const Vector3& position, float maxDistance, int areaMask, N
 
 bool NavMesh::FindNearest(const Vector3& p, const Vector3& halfExtents, int areaMask, Vector3& out, uint64_t& ref) {
   if (!EnsureBaked()) return false;
-  dtQueryFilter filter;
-  filter.setIncludeFlags(IncludeFlags(areaMask));
+  const dtQueryFilter& filter = m_Impl->FilterFor(areaMask);
   const float c[3] = {p.x, p.y, p.z};
   const float e[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
   dtPolyRef r = 0;
@@ -313,8 +324,7 @@ bool NavMesh::FindNearest(const Vector3& p, const Vector3& halfExtents, int area
 bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, std::vector<Vector3>& corners) {
   corners.clear();
   if (!EnsureBaked()) return false;
-  dtQueryFilter filter;
-  filter.setIncludeFlags(IncludeFlags(areaMask));
+  const dtQueryFilter& filter = m_Impl->FilterFor(areaMask);
   const float ext[3] = {m_Settings.agentRadius * 2 + 0.5f, m_Settings.agentHeight, m_Settings.agentRadius * 2 + 0.5f};
   const float s[3] = {start.x, start.y, start.z};
   const float t[3] = {end.x, end.y, end.z};
@@ -339,8 +349,7 @@ bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, s
 
 bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out) {
   if (!HasData() || !IsValid(ref)) return false;
-  dtQueryFilter filter;
-  filter.setIncludeFlags(IncludeFlags(areaMask));
+  const dtQueryFilter& filter = m_Impl->FilterFor(areaMask);
   const float s[3] = {start.x, start.y, start.z};
   const float t[3] = {target.x, target.y, target.z};
   float r[3];

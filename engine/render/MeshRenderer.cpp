@@ -70,11 +70,12 @@ void MeshRenderer::SetMaterial(const MaterialPtr& material) {
 
 bool MeshRenderer::UpdateWorldBounds() {
   if (!m_Mesh) return false;
-  const uint64_t stamp = PoseStamp(GetTransform());
-  if (m_BoundsMesh == m_Mesh.get() && m_BoundsStamp == stamp) return true;
+  const Transform& t = GetTransform();
+  const Matrix4& world = t.LocalToWorldMatrix();
+  if (m_BoundsMesh == m_Mesh.get() && m_BoundsStamp == t.WorldVersion()) return true;
   m_BoundsMesh = m_Mesh.get();
-  m_BoundsStamp = stamp;
-  m_World = WorldMatrix(GetTransform());
+  m_BoundsStamp = t.WorldVersion();
+  m_World = world;
   m_WorldBounds = m_Mesh->LocalBounds().Transformed(m_World);
   return true;
 }

@@ -47,8 +47,8 @@ class MeshRenderer : public Renderer {
   Color m_Color = Color::White();
   MeshPtr m_Mesh;
   std::vector<MaterialPtr> m_Materials;
-  // What the world matrix and bounds were last computed from: most renderers of a level
-  // never move, and their bounds are then kept rather than recomputed every frame.
+  // The transform's world version the bounds were last computed for: most renderers of a
+  // level never move, and their bounds are then kept rather than recomputed every frame.
   const Mesh* m_BoundsMesh = nullptr;
   uint64_t m_BoundsStamp = 0;
 };

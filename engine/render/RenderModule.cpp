@@ -7,7 +7,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/render/KeptWorldPass.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -76,7 +75,6 @@ void RenderModule::UpdateVisibility() {
   for (size_t i = 0; i < m_DrawOrder.size(); ++i)
     frustums[i] = Frustum::FromMatrix(m_DrawOrder[i]->ProjectionMatrix() * m_DrawOrder[i]->ViewMatrix());
   // Index loop: a visibility handler may enable renderers (appended) or disable them (nulled).
-  const detail::KeptWorldPass keptWorlds;
   for (size_t r = 0; r < m_Renderers.size(); ++r) {
     Renderer* rd = m_Renderers[r];
     if (!rd) continue;

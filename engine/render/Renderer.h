@@ -22,11 +22,8 @@ class Renderer : public Component {
   /// World-space bounds as of the last rendered frame.
   const Bounds& WorldBounds() const { return m_WorldBounds; }
 
-  /// World matrix of a transform (parent chain of local TRS).
+  /// World matrix of a transform (parent chain of local TRS), as the transform keeps it.
   static Matrix4 WorldMatrix(const Transform& t);
-  /// Changes whenever the world pose of `t` may have: a local value of it or of an ancestor
-  /// was set, or its chain of parents is another one. Never 0.
-  static uint64_t PoseStamp(const Transform& t);
 
   void OnEnable() override;
   void OnDisable() override;

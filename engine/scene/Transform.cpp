@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -15,6 +16,23 @@ QM_REGISTER_COMPONENT(Transform);
 Transform* Transform::Parent() const {
   GameObject* p = GetGameObject().Parent();
   return p ? &p->GetTransform() : nullptr;
+}
+
+const Matrix4& Transform::LocalToWorldMatrix() const {
+  static std::atomic<uint64_t> s_Versions{0};
+  const Transform* p = Parent();
+  const Matrix4* parentWorld = p ? &p->LocalToWorldMatrix() : nullptr;
+  const uint64_t parentVersion = p ? p->m_WorldVersion : 0;
+  const bool localKept = m_WorldVersion != 0 && m_WorldCount == m_ChangeCount;
+  if (localKept && m_WorldParent == p && m_WorldParentVersion == parentVersion) return m_World;
+  // Only the parent moved: its new matrix times the kept local one.
+  if (!localKept) m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+  m_World = parentWorld ? *parentWorld * m_Local : m_Local;
+  m_WorldParent = p;
+  m_WorldParentVersion = parentVersion;
+  m_WorldCount = m_ChangeCount;
+  m_WorldVersion = s_Versions.fetch_add(1, std::memory_order_relaxed) + 1;
+  return m_World;
 }
 
 Vector3 Transform::Position() const {

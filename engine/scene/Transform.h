@@ -1,8 +1,14 @@
 #pragma once
 // Transform: position, rotation and scale relative to the parent object. World values
 // are computed on demand by walking up the parents (levels are shallow, a few levels
-// deep); a cache with dirty flags was not worth its invalidation walks here.
+// deep); a cache with dirty flags was not worth its invalidation walks here. The one
+// exception is the local-to-world matrix (renderers ask for it every frame): it is kept
+// and checked against the chain on each ask, so siblings share their parents' matrices
+// and an unmoved chain costs no multiply.
+#include <cstdint>
 #include <string_view>
+
+#include "engine/math/Matrix4.h"
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -72,6 +78,13 @@ class Transform final : public Component {
   /// Incremented whenever any local value of this transform is set (physics compares it).
   uint64_t ChangeCount() const { return m_ChangeCount; }
 
+  /// Parent's matrix times TRS(local values), up to the root. Recomputed only when this
+  /// transform, an ancestor or the chain itself (a re-parent) changed since the last ask.
+  const Matrix4& LocalToWorldMatrix() const;
+  /// Names the value LocalToWorldMatrix last returned: a new number (never 0, never reused
+  /// in the process) each time it was recomputed, so "moved since" is one comparison.
+  uint64_t WorldVersion() const { return m_WorldVersion; }
+
   void Reflect(FieldVisitor& v) override;
 
  private:
@@ -80,6 +93,14 @@ class Transform final : public Component {
   Quaternion m_LocalRotation;
   Vector3 m_LocalScale = Vector3::One();
   uint64_t m_ChangeCount = 0;
+  // LocalToWorldMatrix's memo and what it was computed from: the own change count (for the
+  // local matrix too), the parent and the parent's version then.
+  mutable Matrix4 m_Local;
+  mutable Matrix4 m_World;
+  mutable const Transform* m_WorldParent = nullptr;
+  mutable uint64_t m_WorldParentVersion = 0;
+  mutable uint64_t m_WorldCount = 0;
+  mutable uint64_t m_WorldVersion = 0;  // 0: never computed
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UIModule.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -309,27 +310,76 @@ void UIModule::OnLateUpdate() { UpdateLayout(); }
 
 ILayoutController* UIModule::AsLayoutController(Component& c) {
   const std::type_info* type = &typeid(c);
+  // Whether a type is a layout controller is a fact of the type: a small table by the
+  // type's address answers most asks before the list of known types is searched.
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  constexpr size_t kSlots = 64;
+  thread_local Slot slots[kSlots];
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(type) >> 4) % kSlots];
+  if (slot.type == type) return slot.is ? dynamic_cast<ILayoutController*>(&c) : nullptr;
   for (const auto& [known, is] : m_LayoutTypes)
-    if (known == type) return is ? dynamic_cast<ILayoutController*>(&c) : nullptr;
+    if (known == type) {
+      slot = {type, is};
+      return is ? dynamic_cast<ILayoutController*>(&c) : nullptr;
+    }
   auto* lc = dynamic_cast<ILayoutController*>(&c);
   m_LayoutTypes.emplace_back(type, lc != nullptr);
+  slot = {type, lc != nullptr};
   return lc;
 }
 
 void UIModule::LayoutTree(GameObject& go) {
   if (!go.ActiveSelf()) return;
-  for (int priority = 0; priority < 2; ++priority)
-    for (size_t i = 0; i < go.Components().size(); ++i) {
-      Component* c = go.Components()[i].get();
-      auto* lc = AsLayoutController(*c);
-      if (!lc || !c->Enabled() || lc->LayoutPriority() != priority) continue;
-      // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
-      try {
-        lc->ApplyLayout();
-      } catch (...) {
-        Engine::Current().ReportException(c, std::current_exception());
-      }
+  // try/catch rather than Engine::Guard: a std::function per call would allocate every frame.
+  auto apply = [](Component* c, ILayoutController* lc) {
+    try {
+      lc->ApplyLayout();
+    } catch (...) {
+      Engine::Current().ReportException(c, std::current_exception());
     }
+  };
+  // Priority 0 first, then 1, each in component order. The first walk notes where the
+  // later controllers sit, so most objects (none at all) are looked at once; if the first
+  // walk changed the object's component list, the second walk looks at every one again.
+  const auto& components = go.Components();
+  const size_t before = components.size();
+  constexpr size_t kNoted = 8;
+  size_t later[kNoted];
+  size_t noted = 0;
+  bool overflow = false;
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    auto* lc = AsLayoutController(*c);
+    if (!lc) continue;
+    if (lc->LayoutPriority() != 0) {
+      if (noted < kNoted) later[noted++] = i;
+      else overflow = true;
+      continue;
+    }
+    if (c->Enabled()) apply(c, lc);
+  }
+  if (overflow || components.size() != before) {
+    for (size_t i = 0; i < components.size(); ++i) {
+      Component* c = components[i].get();
+      auto* lc = AsLayoutController(*c);
+      if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
+    }
+  } else {
+    for (size_t k = 0; k < noted && later[k] < components.size(); ++k) {
+      Component* c = components[later[k]].get();
+      auto* lc = AsLayoutController(*c);
+      if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
+    }
+    // Components a later controller added meanwhile are looked at too, as a full walk would.
+    for (size_t i = before; i < components.size(); ++i) {
+      Component* c = components[i].get();
+      auto* lc = AsLayoutController(*c);
+      if (lc && c->Enabled() && lc->LayoutPriority() == 1) apply(c, lc);
+    }
+  }
   for (size_t i = 0; i < go.Children().size(); ++i) LayoutTree(*go.Children()[i]);
 }
 

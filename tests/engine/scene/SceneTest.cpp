@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,52 @@ TEST_F(SceneTest, TemplatesInstantiateWithOverridesAndClonesRemapInnerRefs) {
   GameObject* r1 = GameObject::Find("Row1");
   ASSERT_NE(r1, nullptr);
   EXPECT_EQ(r1->GetTransform().Find("Label")->GetGameObject().GetComponent<Recorder>()->label, "changed");
+}
+
+TEST_F(SceneTest, KeptWorldMatrixFollowsEveryChangeAboveItAndOnlyThose) {
+  // The kept matrix must equal the chain composed afresh, bit for bit, after each change
+  // that moves the object, and keep its version when nothing above it changed.
+  GameObject* root = GameObject::Create("Root");
+  GameObject* mid = GameObject::Create("Mid");
+  GameObject* leaf = GameObject::Create("Leaf");
+  GameObject* other = GameObject::Create("Other");
+  mid->GetTransform().SetParent(&root->GetTransform(), false);
+  leaf->GetTransform().SetParent(&mid->GetTransform(), false);
+  root->GetTransform().SetLocalPosition({1, 2, 3});
+  mid->GetTransform().SetLocalEulerAngles({0, 30, 10});
+  leaf->GetTransform().SetLocalScale({2, 1, 0.5f});
+  other->GetTransform().SetLocalPosition({-4, 0, 7});
+  // The parent's world times the local TRS, the way the renderer composed it before.
+  std::function<Matrix4(const Transform&)> fresh = [&](const Transform& t) {
+    const Matrix4 local = Matrix4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    return t.Parent() ? fresh(*t.Parent()) * local : local;
+  };
+  auto same = [](const Matrix4& a, const Matrix4& b) { return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m)); };
+  Transform& t = leaf->GetTransform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool moves;
+  } changes[] = {
+      {"nothing", [] {}, false},
+      {"the root moves", [&] { root->GetTransform().SetLocalPosition({1, 5, 3}); }, true},
+      {"the middle turns", [&] { mid->GetTransform().SetLocalEulerAngles({0, 60, 10}); }, true},
+      {"the leaf scales", [&] { t.SetLocalScale({1, 1, 1}); }, true},
+      {"a sibling chain moves", [&] { other->GetTransform().SetLocalPosition({0, 0, 0}); }, false},
+      {"re-parented, local kept", [&] { t.SetParent(&other->GetTransform(), false); }, true},
+      {"the old parent moves", [&] { mid->GetTransform().SetLocalPosition({9, 9, 9}); }, false},
+      {"to the root", [&] { t.SetParent(nullptr, false); }, true},
+  };
+  ASSERT_TRUE(same(t.LocalToWorldMatrix(), fresh(t)));
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = t.WorldVersion();
+    c.apply();
+    const Matrix4& kept = t.LocalToWorldMatrix();
+    EXPECT_TRUE(same(kept, fresh(t)));
+    EXPECT_EQ(t.WorldVersion() != before, c.moves);
+    EXPECT_NE(t.WorldVersion(), 0u);
+  }
 }
 
 }  // namespace

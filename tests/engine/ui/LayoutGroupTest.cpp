@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/ILayoutController.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/UIModule.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -149,6 +153,56 @@ TEST_F(LayoutGroupTest, ContentSizeFitterGrowsAListWithItsRows) {
   MakeBox(*content, "Task4", {0, 0}, {10, 120});
   Step(1);
   EXPECT_NEAR(content->WorldRect().height, 5 * 120 + 4 * 10, 1e-3f);
+}
+
+
+std::vector<std::string> g_Applied;
+
+// A layout controller that records when it is applied; `then` runs once, after the first.
+class AppliedRecorder final : public engine::Component, public engine::ILayoutController {
+ public:
+  int LayoutPriority() const override { return priority; }
+  void ApplyLayout() override {
+    g_Applied.push_back(tag);
+    if (auto f = std::move(then)) f();
+  }
+  int priority = 0;
+  std::string tag;
+  std::function<void()> then;
+};
+
+TEST_F(LayoutGroupTest, ControllersRunByPriorityInComponentOrderBeforeTheChildren) {
+  // On each object the priority-0 controllers first, then the priority-1 ones, each in
+  // component order, switched-off ones left out; then the children. Also when a controller
+  // adds another mid-walk, and when an object has more later controllers than usual.
+  g_Applied.clear();
+  auto* panel = Panel(1, {10, 10});
+  engine::GameObject& go = panel->GetGameObject();
+  auto add = [](engine::GameObject& on, int priority, std::string tag) {
+    auto* r = on.AddComponent<AppliedRecorder>();
+    r->priority = priority;
+    r->tag = std::move(tag);
+    return r;
+  };
+  add(go, 1, "A1");
+  add(go, 0, "B0");
+  add(go, 1, "C1")->SetEnabled(false);
+  add(go, 0, "D0")->then = [&] { add(go, 1, "E1"); };
+  add(*go.Children()[0], 0, "F0");
+  engine::GameObject* many = &engine::RectTransform::Create("Many", &panel->GetTransform())->GetGameObject();
+  std::vector<std::string> manyOrder{"M0"};
+  for (int i = 0; i < 10; ++i) {
+    add(*many, 1, "M1." + std::to_string(i));
+    manyOrder.push_back("M1." + std::to_string(i));
+  }
+  add(*many, 0, "M0");
+  std::vector<std::string> expected{"B0", "D0", "A1", "E1", "F0"};
+  expected.insert(expected.end(), manyOrder.begin(), manyOrder.end());
+  Layout();
+  EXPECT_EQ(g_Applied, expected) << "the frame a controller is added";
+  g_Applied.clear();
+  Layout();
+  EXPECT_EQ(g_Applied, expected) << "the next frame";
 }
 
 }  // namespace

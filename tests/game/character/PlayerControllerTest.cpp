@@ -9,6 +9,7 @@
 #include "engine/io/LogCapture.h"
 #include "game/core/Events.h"
 #include "game/core/GameCommands.h"
+#include "game/character/PlayerRevivalOffer.h"
 #include "game/core/LogKit.h"
 #include "support/CharacterWorld.h"
 
@@ -169,6 +170,12 @@ TEST_F(PlayerControllerTest, RunningIntoAWallPushesBackAndStunsButALedgeDoesNot)
 }
 
 TEST_F(PlayerControllerTest, RevivalWithoutAnOfferPutsThePlayerAtItsCheckpoint) {
+  // The game installs its revival panel's offer for the process; the tests after this one
+  // in the same process get it back however this one ends.
+  struct Reinstall {
+    ~Reinstall() { PlayerController::SetRevivalOffer(&Character::PlayerRevivalOffer::Offer); }
+  } reinstall;
+  PlayerController::SetRevivalOffer({});
   PlayerController& p = SpawnPlayer();
   p.resurrectionPos = {3, 1, 3};
   p.rb()->SetVelocity({0, -12, 0});
@@ -179,7 +186,6 @@ TEST_F(PlayerControllerTest, RevivalWithoutAnOfferPutsThePlayerAtItsCheckpoint) 
   PlayerController::SetRevivalOffer([&](PlayerController&) { ++offers; });
   p.Resurrect();
   EXPECT_EQ(offers, 1);
-  PlayerController::SetRevivalOffer({});
 }
 
 }  // namespace
