@@ -843,7 +843,7 @@ void GLRenderBackend::Impl::ResolveScene() {
       glDepthMask(GL_TRUE);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++drawCalls;
-      // The full-window triangle lies at depth 0.5: in front of the edges' 0 only.
+      // The full-window triangle lies at depth 0.5, which passes GL_GREATER over the edges' 0 only.
       glDepthFunc(GL_GREATER);
       glDepthMask(GL_FALSE);
     }
