@@ -253,6 +253,11 @@ void main() {
 // and copied to the window; where the four diagonal neighbours show a luma edge, the
 // pixel is blended along the edge (perpendicular to the luma gradient), and the wider
 // blend is dropped where it would reach past the neighbourhood's range.
+// In two steps when the window has a depth buffer: kEdgeMarkFs copies every pixel and
+// leaves depth 0 where it finds an edge (1 elsewhere), then kPostFs runs behind the depth
+// test, so a software renderer skips its filtered fetches wherever a block of pixels has
+// no edge (a branch would not: such renderers run both sides of it). The picture is the
+// one-step picture: both steps decide "flat" alike, and kPostFs keeps a flat pixel as it is.
 const char* kPostVs = R"(
 out vec2 vUv;
 void main() {
@@ -287,6 +292,25 @@ void main() {
   vec3 col = (lb < lmin || lb > lmax) ? a : b;
   // Flat areas and soft gradients (the sky, fog) keep their pixel.
   fragColor = vec4(lmax - lmin < max(0.03, lmax * 0.125) ? m : col, 1.0);
+}
+)";
+
+const char* kEdgeMarkFs = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec3 m = At(p, last);
+  float lnw = Luma(At(p + ivec2(-1, -1), last)), lne = Luma(At(p + ivec2(1, -1), last));
+  float lsw = Luma(At(p + ivec2(-1, 1), last)), lse = Luma(At(p + ivec2(1, 1), last));
+  float lm = Luma(m);
+  float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  fragColor = vec4(m, 1.0);
+  gl_FragDepth = lmax - lmin < max(0.03, lmax * 0.125) ? 1.0 : 0.0;
 }
 )";
 
@@ -405,6 +429,8 @@ struct GLRenderBackend::Impl {
   std::string litShadowDefine;
   GLuint depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
   GLint postScene = -1, postTexel = -1;
+  GLuint edgeMark = 0;  // the first of the two smoothing steps (0: one step)
+  bool twoStep = false;
   // The 3D views draw into the scene target when they are drawn at a lower resolution
   // (sceneScale below 1: stretched over the window with `upscale`) or, at full size,
   // without a multisampled window (smoothed into the window with `post`, see kPostFs).
@@ -490,10 +516,21 @@ bool GLRenderBackend::Impl::Init() {
   postTexel = glGetUniformLocation(post, "uTexel");
   glUseProgram(post);
   glUniform1i(postScene, 0);
-  GLint windowSamples = 0;
+  GLint windowSamples = 0, windowDepthBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetIntegerv(GL_SAMPLES, &windowSamples);
   smoothEdges = windowSamples <= 1;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &windowDepthBits);
+  glGetError();  // a window without a depth buffer may answer with an error
+  // Without a depth buffer in the window the smoothing runs in one step.
+  if (smoothEdges && windowDepthBits > 0) {
+    edgeMark = Link(kPostVs, kEdgeMarkFs, "edge marking");
+    if (edgeMark) {
+      glUseProgram(edgeMark);
+      glUniform1i(glGetUniformLocation(edgeMark, "uScene"), 0);
+      twoStep = true;
+    }
+  }
 
   depthViewProj = glGetUniformLocation(depth, "uViewProj");
   skyInv = glGetUniformLocation(sky, "uInvViewProj");
@@ -585,7 +622,7 @@ void GLRenderBackend::Impl::Destroy() {
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
   for (LitProgram& lp : litPrograms)
     if (lp.id) glDeleteProgram(lp.id);
-  GLuint programs[] = {depth, sky, particles, overlay, post};
+  GLuint programs[] = {depth, sky, particles, overlay, post, edgeMark};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   GLuint vaos[] = {emptyVao, particleVao, overlayVao};
@@ -791,19 +828,33 @@ void GLRenderBackend::Impl::ResolveScene() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glBindVertexArray(emptyVao);
   if (upscaling) {
     // A scaled scene is stretched; its filtering already softens the edges.
     glUseProgram(upscale);
   } else {
+    if (twoStep) {
+      // Every pixel is written, its depth too, so the window's depth needs no clear.
+      glUseProgram(edgeMark);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_ALWAYS);
+      glDepthMask(GL_TRUE);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++drawCalls;
+      // The full-window triangle lies at depth 0.5, which passes GL_GREATER over the edges' 0 only.
+      glDepthFunc(GL_GREATER);
+      glDepthMask(GL_FALSE);
+    }
     glUseProgram(post);
     glUniform2f(postTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor);
-  glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
   glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while the next frame draws into it
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   drawFbo = 0;
@@ -1171,6 +1222,8 @@ void GLRenderBackend::EndFrame() {
 }
 
 void GLRenderBackend::SetLitVariants(bool on) { m_Impl->litVariants = on; }
+void GLRenderBackend::SetTwoStepSmoothing(bool on) { m_Impl->twoStep = on && m_Impl->edgeMark && m_Impl->smoothEdges; }
+bool GLRenderBackend::TwoStepSmoothing() const { return m_Impl->twoStep && m_Impl->smoothEdges; }
 bool GLRenderBackend::LitVariants() const { return m_Impl->litVariants; }
 
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }

@@ -39,6 +39,12 @@ class GLRenderBackend final : public RenderBackend {
   /// picture; the full one is there to compare with.
   void SetLitVariants(bool on);
   bool LitVariants() const;
+  /// Whether the edge smoothing runs in two steps (edges found and marked in the window's
+  /// depth buffer first, then smoothed behind the depth test) or in one. Two is the default
+  /// where the window has a depth buffer; both draw the same picture. False while there is
+  /// no smoothing pass (a multisampled window) or no depth buffer in the window.
+  void SetTwoStepSmoothing(bool on);
+  bool TwoStepSmoothing() const;
 
   struct Impl;
 

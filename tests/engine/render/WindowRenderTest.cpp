@@ -306,4 +306,61 @@ TEST_F(WindowRenderTest, LitVariantsDrawWhatTheFullShaderDraws) {
   EXPECT_LE(worst, 1) << differing << " channel values differ by more than 1";
 }
 
+// Without multisampling the edge smoothing runs in two steps: edges are found and marked
+// in the window's depth buffer, then smoothed behind the depth test. The picture must be
+// the one-step picture, smoothed edges included: a slanted card and a lit, shadowed,
+// striped box in the fog, read back once each way.
+TEST_F(WindowRenderTest, TwoStepEdgeSmoothingDrawsWhatOneStepDraws) {
+  WriteAsset("Materials/EWhite.json", R"({ "mode": "unlit", "color": "#ffffff" })");
+  WriteAsset("Materials/EStripes.json", R"({ "color": "#ff3b3b", "gloss": 0.5,
+      "stripes": { "color": "#ffffff", "width": 0.3, "direction": [1, 0.6, 0] } })");
+  WriteAsset("Scenes/Edges.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 3, -8], "rotation": [15, 0, 0] },
+        "components": [ { "type": "Camera", "fieldOfView": 50, "skyTop": "#5db8f2", "skyBottom": "#fde4f1",
+                          "fogStart": 8, "fogEnd": 40 } ] },
+      { "name": "Sun", "transform": { "rotation": [50, 35, 0] },
+        "components": [ { "type": "Light", "shadows": true, "shadowStrength": 0.6, "shadowDistance": 30 } ] },
+      { "name": "Floor", "transform": { "scale": [20, 0.2, 20] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#fff1dc"] } ] },
+      { "name": "Card", "transform": { "position": [-1.5, 2.5, 0], "rotation": [0, 0, 30], "scale": [2, 2, 0.1] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/EWhite"] } ] },
+      { "name": "Striped", "transform": { "position": [1.5, 1, 0], "rotation": [0, 30, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/EStripes"] } ] } ] })");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 180);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; smoothing check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  if (!gl->TwoStepSmoothing()) {
+    fe->Shutdown();
+    GTEST_SKIP() << "this window is multisampled or has no depth buffer: the smoothing does not run in two steps";
+  }
+  Eng().Scenes().LoadSceneAsync("Edges");
+  auto frame = [&](bool twoSteps, std::vector<uint8_t>& rgba) {
+    gl->SetTwoStepSmoothing(twoSteps);
+    ASSERT_EQ(gl->TwoStepSmoothing(), twoSteps);
+    int w = 0, h = 0;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(fe->BeginFrame());
+      Eng().Tick(1.0f / 60.0f);
+      if (i == 2) { ASSERT_TRUE(gl->ReadPixels(rgba, w, h)); }
+      fe->EndFrame();
+    }
+    ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+  };
+  std::vector<uint8_t> twoSteps, oneStep;
+  frame(true, twoSteps);
+  frame(false, oneStep);
+  fe->Shutdown();
+  ASSERT_EQ(twoSteps.size(), oneStep.size());
+  int worst = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < oneStep.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) {
+      int d = std::abs(static_cast<int>(twoSteps[i + c]) - static_cast<int>(oneStep[i + c]));
+      worst = std::max(worst, d);
+      if (d > 1) ++differing;
+    }
+  EXPECT_LE(worst, 1) << differing << " channel values differ by more than 1";
+}
+
 }  // namespace
