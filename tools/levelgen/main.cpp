@@ -102,12 +102,11 @@ struct Placer {
   }
 };
 
-json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine) {
+json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine, int count, int clouds) {
   json list = json::array();
   // Far ground well below the island: the drop is plain to see, and the horizon is land.
   list.push_back(Node("FarGround", V(0, -14, 0), json::array({Mesh("Plane", th.backdrop, false)}), V(600, 1, 600)));
   std::uniform_real_distribution<float> u(0, 1);
-  const int count = 22;
   for (int i = 0; i < count; ++i) {
     const float a = (i + u(rng) * 0.6f) / count * 6.2831853f;
     const float dist = std::max(hx, hz) + 40 + u(rng) * 60;
@@ -117,7 +116,7 @@ json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine)
                         V(0, a * 57.3f, 0)));
   }
   // Clouds.
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < clouds; ++i) {
     const float a = u(rng) * 6.283f, d = 60 + u(rng) * 80;
     list.push_back(Node("Cloud" + std::to_string(i), V(std::cos(a) * d, 24 + u(rng) * 14, std::sin(a) * d),
                         json::array({Mesh("Sphere", "#ffffff", false)}), V(14 + u(rng) * 10, 3 + u(rng) * 2, 7 + u(rng) * 4)));
@@ -267,7 +266,9 @@ int main(int argc, char** argv) {
   rig["children"] = json::array({cam});
   objects.push_back(rig);
 
-  for (auto& n : Backdrop(th, hx, hz, place.rng, mine)) objects.push_back(n);
+  // The hills round the horizon and the clouds ("backdrop": [hills, clouds]).
+  const json backdrop = d.value("backdrop", json::array({22, 8}));
+  for (auto& n : Backdrop(th, hx, hz, place.rng, mine, backdrop[0].get<int>(), backdrop[1].get<int>())) objects.push_back(n);
   objects.push_back(Island(th, hx, hz, mine));
 
   // Effects: the pea burst template, parked inactive.
@@ -401,7 +402,7 @@ int main(int argc, char** argv) {
     json refs = json::array();
     for (int w = 0; w < 5; ++w) {
       // On a dune the way-point lies on its surface (the bot starts at the first one).
-      const float x = ux(place.rng), z = uz(place.rng);
+      const float z = uz(place.rng), x = ux(place.rng);  // z first: the order the arenas were made in
       float y = 0.0f;
       for (const Dune& du : dunes) y = std::max(y, du.SurfaceAt(x, z));
       path["children"].push_back(Node("P" + std::to_string(w), V(x, y, z)));
