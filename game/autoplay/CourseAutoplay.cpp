@@ -273,8 +273,8 @@ std::vector<Span> OpenSpans(const Environment::AutomaticDoor& d, double lastSetO
 bool CourseAutoplay::ThroughDoors(const engine::Vector3& at, engine::Vector3& direction) {
   constexpr float kAhead = 9.0f;     // how far before a wall the doors start to matter
   constexpr float kSpeed = 4.0f;     // the player's running speed, m/s
-  constexpr float kUnder = 0.3f;     // seconds before and after the middle of the pass that the body is under the door
-  constexpr float kStage = 1.4f;     // where to wait, metres before the wall
+  constexpr float kUnder = 0.25f;    // seconds before and after the middle of the pass that the body is under the door
+  constexpr float kStage = 0.7f;     // where to wait, metres before the wall: just short of the door's face
   constexpr float kSideRoom = 0.6f;  // metres kept from a door's edges
   const double now = engine::Engine::Current().GetClock().Time();
   for (DoorWall& w : m_DoorWalls) {
