@@ -16,6 +16,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/FindObjects.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/CourseAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   Quillmarch::Autoplay::CourseAutoplay::enabled = true;
   shotkit::ShotSession shot("courseshot", options);
   if (!shot.Open()) return 1;
+  // The arena levels are played by the general computer player (it also answers the
+  // countdown and the banners), so a pea level is shot in play too.
+  Quillmarch::Autoplay::Autoplay::Install(0);
   engine::Engine& eng = shot.Engine();
   int code = 0;
   try {
