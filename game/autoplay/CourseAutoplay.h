@@ -2,7 +2,8 @@
 // A computer player for the course levels, placed in each course scene and idle unless
 // autoplay is switched on (--autoplay). It steers through the input system as a person
 // on the stick would: along the navmesh to the next waypoint on the race and ice courses,
-// jumping sweeping bars as they come, passing spinners on their free side, to the gap of the next wall on the avoid course,
+// jumping sweeping bars as they come, passing spinners on their free side, timing its way
+// through a wall of sliding doors, to the gap of the next wall on the avoid course,
 // and hopping the bar on the last-jumper platform; it accepts every revival offer.
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace Quillmarch::UI {
 class ResurrectionPanel;
 }
 namespace Quillmarch::Environment {
+class AutomaticDoor;
 class AvoidObstacle;
 class RotatingStick;
 class Rotator;
@@ -52,6 +54,10 @@ class CourseAutoplay final : public engine::Component {
   /// its sweep. False when no spinner is in the way.
   bool AroundSpinner(const engine::Vector3& at, engine::Vector3& direction) const;
   void AcceptRevival();
+  /// Where to head while a wall of doors is ahead: to the door that will be open soonest
+  /// when the player gets there, waiting a step before it when it would come too early.
+  /// False when no door wall is near. `direction` zero: stand still.
+  bool ThroughDoors(const engine::Vector3& at, engine::Vector3& direction);
 
   /// A sweeping bar of the level and how far its arm reaches from the post.
   struct Bar {
@@ -71,6 +77,20 @@ class CourseAutoplay final : public engine::Component {
   };
   std::vector<Spinner> m_Spinners;
   std::vector<engine::Ref<Environment::AvoidObstacle>> m_Walls;
+  /// A door of a door wall, what it was last seen doing and when it last set off.
+  struct Door {
+    engine::Ref<Environment::AutomaticDoor> door;
+    float halfWidth = 0.0f;
+    bool wasMoving = false;
+    double lastSetOff = -1.0;  // game seconds; -1 until seen
+  };
+  /// The doors standing across the course at one z, left to right.
+  struct DoorWall {
+    float z = 0.0f;
+    std::vector<Door> doors;
+    int chosen = -1;  // the door the player has settled on, -1 before
+  };
+  std::vector<DoorWall> m_DoorWalls;
   size_t m_Next = 0;
   engine::Ref<UI::ResurrectionPanel> m_AcceptedPanel;
   float m_JumpCooldown = 0.0f;

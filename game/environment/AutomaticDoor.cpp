@@ -76,22 +76,33 @@ bool AutomaticDoor::WouldPress(const engine::Vector3& position) const {
 
 engine::Routine AutomaticDoor::MoveDoor(engine::Vector3 targetPosition) {
   m_IsMoving = true;
-  const engine::Vector3 start = GetTransform().Position();
+  engine::Vector3 start = GetTransform().Position();
   // Closing, the door waits while its next step would press into a character (or any body
   // that moves): a kinematic door has no give, and it would drive one through the floor.
-  const bool closing = targetPosition == m_ClosedPosition && !(start == m_ClosedPosition);
-  float elapsed = 0.0f;
-  while (elapsed < MoveTime) {
-    const engine::Vector3 next = engine::Vector3::Lerp(start, targetPosition, elapsed / MoveTime);
+  // Held for a whole beat, it goes back up and lets them through: characters pushing
+  // under a door that hangs over them would otherwise keep it there, and be kept there.
+  bool closing = targetPosition == m_ClosedPosition && !(start == m_ClosedPosition);
+  float elapsed = 0.0f, duration = MoveTime, held = 0.0f;
+  for (;;) {
+    const engine::Vector3 next = elapsed < duration ? engine::Vector3::Lerp(start, targetPosition, elapsed / duration) : targetPosition;
     if (closing && WouldPress(next)) {
+      held += engine::Engine::Current().GetClock().DeltaTime();
+      if (held >= OpenCloseInterval) {
+        start = GetTransform().Position();
+        targetPosition = m_OpenPosition;
+        closing = false;
+        duration = MoveDistance > 0.0f ? MoveTime * (m_OpenPosition - start).Magnitude() / MoveDistance : 0.0f;
+        elapsed = 0.0f;
+        continue;
+      }
       co_await engine::NextFrame();
       continue;
     }
+    if (elapsed >= duration) break;
     GetTransform().SetPosition(next);
     elapsed += engine::Engine::Current().GetClock().DeltaTime();
     co_await engine::NextFrame();
   }
-  while (closing && WouldPress(targetPosition)) co_await engine::NextFrame();
   GetTransform().SetPosition(targetPosition);
   m_IsMoving = false;
   m_IsOpen = targetPosition == m_OpenPosition;

@@ -1,5 +1,6 @@
-// courseshot: plays one course level under the computer player and writes what the
-// follow camera sees at chosen moments, to judge a level's look at any window size:
+// courseshot: plays one level (a course, an arena or the hexagon floors) under the
+// computer player and writes what the follow camera sees at chosen moments, to judge a
+// level's look at any window size:
 //   SDL_VIDEODRIVER=offscreen courseshot --level Race --window 2400x1080 --at 6,25,44 --out /tmp/race
 // writes /tmp/race-6.png, /tmp/race-25.png and /tmp/race-44.png (seconds of game time
 // from the start of the match; the level starts after the 3 s match-making wait). Frames
@@ -16,7 +17,9 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/FindObjects.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/CourseAutoplay.h"
+#include "game/autoplay/HexoAutoplay.h"
 #include "game/core/GameProj.h"
 #include "game/flow/GamePlaySystem.h"
 #include "tools/shotkit/ShotTool.h"
@@ -56,8 +59,12 @@ int main(int argc, char** argv) {
 
   engine::Random::SeedGlobal(options.seed);
   Quillmarch::Autoplay::CourseAutoplay::enabled = true;
+  Quillmarch::Autoplay::HexoAutoplay::enabled = true;
   shotkit::ShotSession shot("courseshot", options);
   if (!shot.Open()) return 1;
+  // The arena levels are played by the general computer player (it also answers the
+  // countdown and the banners), so a pea level is shot in play too.
+  Quillmarch::Autoplay::Autoplay::Install(0);
   engine::Engine& eng = shot.Engine();
   int code = 0;
   try {

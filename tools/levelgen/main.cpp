@@ -5,8 +5,10 @@
 //
 // The description gives the arena's size, its look ("sand" or "mine"), a seed, how many
 // peas of each value (with "trail": peas per trail for a value, "peaSpacing": metres kept
-// between groups, "nearHazards": values laid beside the hazard blocks), hazard blocks,
-// solid props and bots. Everything else (sky,
+// between groups, "nearHazards": values laid beside the hazard blocks, "onDunes": values
+// laid on the dunes' tops), walkable dunes ("dunes": how many, "duneHeight" and
+// "duneRadius": [least, most] metres, the radius where a dune meets the floor), hazard blocks, solid props and bots. Everything
+// else (sky,
 // backdrop, the island's rim, the camera rig, the player, the fall line, the HUD's
 // scene objects) is the same for every arena and made here.
 #include <algorithm>
@@ -26,15 +28,16 @@ namespace {
 
 struct Theme {
   std::string ground, rim, rimAlt, backdrop, dune, prop, skyTop, skyBottom, sun, hazard;
+  std::string mound;  // the arena's own dunes: a deeper sand than the floor, so they read as rises
   float fogStart, fogEnd;
 };
 
 Theme ThemeFor(const std::string& name) {
   if (name == "mine")
     return {"#a47a52", "#6b4a2f", "#ffb000", "#5b4636", "#7a5a40", "#8d6e4f",
-            "#3b4f8f", "#ffcf8a", "#ffe2b0", "Materials/StripeYellowBlack", 35, 150};
+            "#3b4f8f", "#ffcf8a", "#ffe2b0", "Materials/StripeYellowBlack", "#8a6646", 35, 150};
   return {"#f6dfae", "#e39b4f", "#ff7b5c", "#efc98a", "#f2cd8e", "#5fb35f",
-          "#4fb3f6", "#ffe9c9", "#fff3dc", "Materials/StripeRedWhite", 45, 190};
+          "#4fb3f6", "#ffe9c9", "#fff3dc", "Materials/StripeRedWhite", "#edbd74", 45, 190};
 }
 
 json V(float x, float y, float z) { return json::array({x, y, z}); }
@@ -99,12 +102,11 @@ struct Placer {
   }
 };
 
-json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine) {
+json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine, int count, int clouds) {
   json list = json::array();
   // Far ground well below the island: the drop is plain to see, and the horizon is land.
   list.push_back(Node("FarGround", V(0, -14, 0), json::array({Mesh("Plane", th.backdrop, false)}), V(600, 1, 600)));
   std::uniform_real_distribution<float> u(0, 1);
-  const int count = 22;
   for (int i = 0; i < count; ++i) {
     const float a = (i + u(rng) * 0.6f) / count * 6.2831853f;
     const float dist = std::max(hx, hz) + 40 + u(rng) * 60;
@@ -114,7 +116,7 @@ json Backdrop(const Theme& th, float hx, float hz, std::mt19937& rng, bool mine)
                         V(0, a * 57.3f, 0)));
   }
   // Clouds.
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < clouds; ++i) {
     const float a = u(rng) * 6.283f, d = 60 + u(rng) * 80;
     list.push_back(Node("Cloud" + std::to_string(i), V(std::cos(a) * d, 24 + u(rng) * 14, std::sin(a) * d),
                         json::array({Mesh("Sphere", "#ffffff", false)}), V(14 + u(rng) * 10, 3 + u(rng) * 2, 7 + u(rng) * 4)));
@@ -152,15 +154,44 @@ json Island(const Theme& th, float hx, float hz, bool mine) {
   return arena;
 }
 
-json PeaNode(const std::string& name, float x, float z, int value, bool mine) {
+json PeaNode(const std::string& name, float x, float z, int value, bool mine, float ground = 0.0f) {
   const float size = value >= 10 ? 0.95f : value >= 5 ? 0.8f : value >= 2 ? 0.62f : 0.5f;
-  json pea = Node(name, V(x, 0.7f, z),
+  json pea = Node(name, V(x, ground + 0.7f, z),
                   json::array({Mesh(mine ? "Hexagon" : "Sphere", "#ffffff"), {{"type", "VisibleMonitor"}},
                                {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.8f}},
                                {{"type", "Pea"}, {"count", value}, {"destroyFX", {{"ref", "Effects/PeaBurst"}}}}}),
                   V(size, mine ? size * 0.5f : size, size), mine ? V(90, 0, 0) : json(nullptr));
   pea["layer"] = "Pea";
   return pea;
+}
+
+// A dune: the cap of a large sphere standing out of the floor, `height` high and `radius`
+// across at the floor, so it rises from the sand at a gentle slope. It is drawn with the
+// built-in sphere and collides as a round shape a few centimetres smaller (the drawn
+// sphere's flat faces lie just inside the round one), which the navmesh is baked on. The
+// round shape is a capsule with no straight part: the physics meets capsules against the
+// characters' bodies and their sensor boxes with exact formulas, where a sphere or a hull
+// would go through the general convex solver for every character on the arena.
+struct Dune {
+  float x, z, height, radius;
+  /// The whole sphere's radius.
+  float R() const { return (radius * radius + height * height) / (2.0f * height); }
+  /// The height of the surface above the floor at (px, pz), 0 off the dune.
+  float SurfaceAt(float px, float pz) const {
+    const float d2 = (px - x) * (px - x) + (pz - z) * (pz - z);
+    return d2 >= radius * radius ? 0.0f : std::sqrt(R() * R() - d2) - (R() - height);
+  }
+};
+
+json DuneNode(const Theme& th, int i, const Dune& d) {
+  constexpr float kInside = 0.03f;  // metres the collider keeps inside the drawn sphere
+  const float r = d.R(), rc = 0.5f - kInside / (2.0f * r);
+  json n = Node("SandDune" + std::to_string(i), V(d.x, d.height - r, d.z),
+                json::array({Mesh("Sphere", th.mound), {{"type", "CapsuleCollider"}, {"radius", rc}, {"height", 2 * rc}, {"direction", 1}}}),
+                V(2 * r, 2 * r, 2 * r));
+  n["tag"] = "Ground";
+  n["layer"] = "Ground";
+  return n;
 }
 
 json Hazard(const Theme& th, int i, float x, float z, float s) {
@@ -235,7 +266,9 @@ int main(int argc, char** argv) {
   rig["children"] = json::array({cam});
   objects.push_back(rig);
 
-  for (auto& n : Backdrop(th, hx, hz, place.rng, mine)) objects.push_back(n);
+  // The hills round the horizon and the clouds ("backdrop": [hills, clouds]).
+  const json backdrop = d.value("backdrop", json::array({22, 8}));
+  for (auto& n : Backdrop(th, hx, hz, place.rng, mine, backdrop[0].get<int>(), backdrop[1].get<int>())) objects.push_back(n);
   objects.push_back(Island(th, hx, hz, mine));
 
   // Effects: the pea burst template, parked inactive.
@@ -245,7 +278,25 @@ int main(int argc, char** argv) {
   fx["children"].push_back(burst);
   objects.push_back(fx);
 
-  // Solid props first (they carve the navmesh), then hazards, then peas in the gaps.
+  // Dunes first (the largest), then solid props (they carve the navmesh), then hazards,
+  // then peas in the gaps. Nothing else stands on a dune but the peas laid on its top.
+  std::vector<Dune> dunes;
+  json duneNodes = {{"name", "Dunes"}, {"children", json::array()}};
+  {
+    const json heights = d.value("duneHeight", json::array({0.7, 1.0})), radii = d.value("duneRadius", json::array({3.5, 5.0}));
+    const float hLo = heights[0].get<float>(), hHi = heights[1].get<float>();
+    const float rLo = radii[0].get<float>(), rHi = radii[1].get<float>();
+    for (int i = 0; i < d.value("dunes", 0); ++i) {
+      const float r = place.Uniform(rLo, rHi), h = place.Uniform(hLo, hHi);
+      float x, z;
+      if (!place.Find(r + 0.8f, r + 1.5f, x, z)) break;
+      dunes.push_back({x, z, h, r});
+      duneNodes["children"].push_back(DuneNode(th, i, dunes.back()));
+    }
+    if (static_cast<int>(dunes.size()) < d.value("dunes", 0))
+      std::cerr << "levelgen: only " << dunes.size() << " of " << d.value("dunes", 0) << " dunes found room\n";
+  }
+  if (!dunes.empty()) objects.push_back(duneNodes);
   json props = {{"name", "Props"}, {"children", json::array()}};
   for (int i = 0; i < d.value("props", 0); ++i) {
     float x, z;
@@ -267,8 +318,8 @@ int main(int argc, char** argv) {
   json peas = {{"name", "Peas"}, {"components", json::array({{{"type", "RotatingManager"}, {"rotationSpeed", 100}}})},
                {"children", json::array()}};
   int n = 0, total = 0;
-  auto addPea = [&](float x, float z, int v) {
-    peas["children"].push_back(PeaNode("Pea" + std::to_string(n++), x, z, v, mine));
+  auto addPea = [&](float x, float z, int v, float ground = 0.0f) {
+    peas["children"].push_back(PeaNode("Pea" + std::to_string(n++), x, z, v, mine, ground));
     total += v;
   };
   // Values listed in "nearHazards" lie right beside a hazard block, one block each in
@@ -281,9 +332,27 @@ int main(int argc, char** argv) {
   const float spacing = d.value("peaSpacing", 0.9f);
   // "spread": each group goes where the arena is emptiest (of a few tries), not anywhere free.
   const int spreadTries = d.value("spread", false) ? 12 : 1;
+  // Values listed in "onDunes" lie on the dunes' tops, one dune each in turn: a climb
+  // for a pea worth a little more.
+  std::vector<int> onDunes;
+  for (auto& v : d.value("onDunes", json::array())) onDunes.push_back(std::stoi(v.get<std::string>()));
+  size_t nextDune = 0;
   for (auto& [value, count] : d["peas"].items()) {
     const int v = std::stoi(value);
     int c = 0;
+    if (std::find(onDunes.begin(), onDunes.end(), v) != onDunes.end()) {
+      // The first round on the tops, later rounds half way up the side facing the middle.
+      for (; c < count.get<int>() && nextDune < 2 * dunes.size(); ++c, ++nextDune) {
+        const Dune& du = dunes[nextDune % dunes.size()];
+        float x = du.x, z = du.z;
+        if (nextDune >= dunes.size()) {
+          const float len = std::hypot(du.x, du.z) + 1e-3f, r = du.radius * 0.5f;
+          x -= du.x / len * r;
+          z -= du.z / len * r;
+        }
+        addPea(x, z, v, du.SurfaceAt(x, z));
+      }
+    }
     if (std::find(nearHazards.begin(), nearHazards.end(), v) != nearHazards.end()) {
       for (int tries = 0; c < count.get<int>() && tries < 200 && !hazardSpots.empty(); ++tries) {
         const auto [hxs, hzs] = hazardSpots[nextHazard++ % hazardSpots.size()];
@@ -306,7 +375,7 @@ int main(int argc, char** argv) {
                       : v <= 3                                           ? 2
                                                                          : 1;
     while (c < count.get<int>()) {
-      float x, z;
+      float x = 0.0f, z = 0.0f;
       if (!place.FindSpread(spacing, 1.5f, spreadTries, x, z)) break;
       const float a = place.Uniform(0, 6.283f);
       addPea(x, z, v);
@@ -332,7 +401,11 @@ int main(int argc, char** argv) {
     json path = {{"name", "Path" + std::to_string(b)}, {"children", json::array()}};
     json refs = json::array();
     for (int w = 0; w < 5; ++w) {
-      path["children"].push_back(Node("P" + std::to_string(w), V(ux(place.rng), 0, uz(place.rng))));
+      // On a dune the way-point lies on its surface (the bot starts at the first one).
+      const float z = uz(place.rng), x = ux(place.rng);  // z first: the order the arenas were made in
+      float y = 0.0f;
+      for (const Dune& du : dunes) y = std::max(y, du.SurfaceAt(x, z));
+      path["children"].push_back(Node("P" + std::to_string(w), V(x, y, z)));
       refs.push_back({{"ref", "BotPaths/Path" + std::to_string(b) + "/P" + std::to_string(w)}});
     }
     paths["children"].push_back(path);
@@ -366,7 +439,7 @@ int main(int argc, char** argv) {
     std::cerr << "levelgen: cannot write " << argv[2] << "\n";
     return 1;
   }
-  std::cout << "levelgen: " << argv[2] << ": " << n << " peas worth " << total << ", " << hazards["children"].size()
-            << " hazards, " << props["children"].size() << " props, " << bots.size() << " bots\n";
+  std::cout << "levelgen: " << argv[2] << ": " << n << " peas worth " << total << ", " << dunes.size() << " dunes, "
+            << hazards["children"].size() << " hazards, " << props["children"].size() << " props, " << bots.size() << " bots\n";
   return 0;
 }

@@ -3,17 +3,20 @@
 // uses, with a fixed seed; and which game a level scene named on the command line starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/io/Random.h"
+#include "engine/scene/FindObjects.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/autoplay/LevelLaunch.h"
 #include "game/core/GameProj.h"
 #include "game/core/PlayerModel.h"
+#include "game/environment/pacman/Pea.h"
 #include "game/flow/GamePlaySystem.h"
 #include "support/GameFixture.h"
 
@@ -40,11 +43,26 @@ TEST_F(PeaAutoplayTest, PlaysBothGoldRushLevelsToTheSummaryAndPaysTheStars) {
 
   // Two games of at most a few minutes each, their waits, and the results screen.
   std::vector<std::string> scenes;
+  // The peas lying on the sand arena's dunes, and how many of them are left: the player
+  // climbs the dunes for them.
+  std::vector<engine::Ref<Environment::Pea>> dunePeas;
+  size_t duneLeft = 0;
   for (int f = 0; f < 60 * 600 && !(autoplay.MatchesDone() == 1 && Eng().Scenes().ActiveSceneName() == "MainMenu"); ++f) {
     Step(1);
     const std::string& s = Eng().Scenes().ActiveSceneName();
-    if (scenes.empty() || scenes.back() != s) scenes.push_back(s);
+    if (scenes.empty() || scenes.back() != s) {
+      scenes.push_back(s);
+      if (s == "Pac_Sand")
+        for (auto* pea : engine::FindObjectsOfType<Environment::Pea>())
+          if (pea->GetTransform().Position().y > 1.2f) dunePeas.emplace_back(pea);
+    }
+    if (s == "Pac_Sand" && !Eng().Scenes().IsLoading())
+      duneLeft = static_cast<size_t>(std::count_if(dunePeas.begin(), dunePeas.end(), [](auto& p) {
+        return p && p->GetGameObject().ActiveInHierarchy();
+      }));
   }
+  EXPECT_GE(dunePeas.size(), 3u);
+  EXPECT_LT(duneLeft, dunePeas.size()) << "no pea on a dune was collected";
   EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "Pac_Sand", "Pac_GoldRush", "Summary", "MainMenu"}));
   ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
 
