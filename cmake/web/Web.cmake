@@ -15,7 +15,7 @@ set(QM_WARNINGS -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 # browser's own WebAssembly exceptions (a smaller wasm and script), or
 # (QM_WEB_WASM_EXCEPTIONS=OFF) with emcc's JavaScript ones, where every call that may
 # throw goes through a JavaScript trampoline. The libraries in QM_WEB_PREFIX throw nothing.
-option(QM_WEB_WASM_EXCEPTIONS "WebAssembly exception handling instead of the JavaScript-based one" OFF)
+option(QM_WEB_WASM_EXCEPTIONS "WebAssembly exception handling instead of the JavaScript-based one" ON)
 if(QM_WEB_WASM_EXCEPTIONS)
   add_compile_options(-fwasm-exceptions)
   add_link_options(-fwasm-exceptions)
