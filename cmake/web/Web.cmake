@@ -11,9 +11,18 @@ if(EXISTS "${QM_WEB_PREFIX}/lib/librecast.a")
 endif()
 
 set(QM_WARNINGS -Wall -Wextra -Wno-deprecated-experimental-coroutine)
-# The engine reports errors as exceptions and the frame loop catches them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The engine reports errors as exceptions and the frame loop catches them: with the
+# browser's own WebAssembly exceptions (a smaller wasm and script), or
+# (QM_WEB_WASM_EXCEPTIONS=OFF) with emcc's JavaScript ones, where every call that may
+# throw goes through a JavaScript trampoline. The libraries in QM_WEB_PREFIX throw nothing.
+option(QM_WEB_WASM_EXCEPTIONS "WebAssembly exception handling instead of the JavaScript-based one" ON)
+if(QM_WEB_WASM_EXCEPTIONS)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
 
 set(inc ${QM_WEB_PREFIX}/include)
 file(GLOB_RECURSE QM_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
@@ -57,5 +66,6 @@ target_link_options(quillmarch PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@${font}")
 set_property(TARGET quillmarch APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
-# The page itself is ours (emcc's own page maker is not used).
-add_custom_command(TARGET quillmarch POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
+# The page itself is ours (emcc's own page maker is not used); a change to it alone is
+# copied too (the build configures again when it changes).
+configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

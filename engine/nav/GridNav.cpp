@@ -428,6 +428,36 @@ float GridNav::SquareDistance(int cell, const Vector3& p, Vector3& closest, bool
   return (p - closest).SqrMagnitude();
 }
 
+// Rings of columns round (px, pz) within [x0, x1] x [z0, z1], until a ring cannot hold
+// anything closer: the cell nearest p among those `keep` accepts, or -1.
+template <class Keep>
+int GridNav::NearestInColumns(int px, int pz, int x0, int x1, int z0, int z1, const Vector3& p, bool climbAware, Keep keep,
+                              Vector3& closest) const {
+  float best = std::numeric_limits<float>::max();
+  int found = -1;
+  const int maxRing = std::max({px - x0, x1 - px, pz - z0, z1 - pz});
+  for (int r = 0; r <= maxRing; ++r) {
+    if (r >= 2) {
+      const float gap = static_cast<float>(r - 1) * m_Cs;
+      if (gap * gap > best) break;
+    }
+    ForRing(px, pz, r, x0, x1, z0, z1, [&](int x, int z) {
+      const int col = z * m_Width + x;
+      for (int j = m_ColumnStart[static_cast<size_t>(col)]; j < m_ColumnStart[static_cast<size_t>(col) + 1]; ++j) {
+        if (!keep(j)) continue;
+        Vector3 q;
+        const float d = SquareDistance(j, p, q, climbAware);
+        if (d < best) {
+          best = d;
+          closest = q;
+          found = j;
+        }
+      }
+    });
+  }
+  return found;
+}
+
 bool GridNav::FindNearest(const Vector3& p, const Vector3& he, Vector3& out, int& cell) const {
   cell = -1;
   if (m_Cells.empty() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !(he.x >= 0) ||
@@ -444,58 +474,18 @@ bool GridNav::FindNearest(const Vector3& p, const Vector3& he, Vector3& out, int
   // The point's own column, clamped into the box's before it becomes an int.
   const int px = static_cast<int>(std::clamp(std::floor((static_cast<double>(p.x) - m_Min.x) / m_Cs), double(x0), double(x1)));
   const int pz = static_cast<int>(std::clamp(std::floor((static_cast<double>(p.z) - m_Min.z) / m_Cs), double(z0), double(z1)));
-  // Rings of columns round the point's own, until a ring cannot hold anything closer.
-  float best = std::numeric_limits<float>::max();
-  const int maxRing = std::max({px - x0, x1 - px, pz - z0, z1 - pz});
-  for (int r = 0; r <= maxRing; ++r) {
-    if (r >= 2) {
-      const float gap = static_cast<float>(r - 1) * m_Cs;
-      if (gap * gap > best) break;
-    }
-    ForRing(px, pz, r, x0, x1, z0, z1, [&](int x, int z) {
-      const int col = z * m_Width + x;
-      for (int j = m_ColumnStart[static_cast<size_t>(col)]; j < m_ColumnStart[static_cast<size_t>(col) + 1]; ++j) {
-        const float y = m_Cells[static_cast<size_t>(j)].y;
-        if (y < p.y - he.y - m_Ch || y > p.y + he.y + m_Ch) continue;
-        Vector3 q;
-        const float d = SquareDistance(j, p, q, true);
-        if (d < best) {
-          best = d;
-          out = q;
-          cell = j;
-        }
-      }
-    });
-  }
+  cell = NearestInColumns(px, pz, x0, x1, z0, z1, p, true, [&](int j) {
+    const float y = m_Cells[static_cast<size_t>(j)].y;
+    return y >= p.y - he.y - m_Ch && y <= p.y + he.y + m_Ch;
+  }, out);
   return cell >= 0;
 }
 
 int GridNav::NearestInRegion(const Vector3& p, int region, Vector3& closest) const {
   int ix, iz;
   ColumnOf(p.x, p.z, ix, iz);
-  float best = std::numeric_limits<float>::max();
-  int found = -1;
-  const int maxRing = std::max({ix, m_Width - 1 - ix, iz, m_Depth - 1 - iz});
-  for (int r = 0; r <= maxRing; ++r) {
-    if (r >= 2) {
-      const float gap = static_cast<float>(r - 1) * m_Cs;
-      if (gap * gap > best) break;
-    }
-    ForRing(ix, iz, r, 0, m_Width - 1, 0, m_Depth - 1, [&](int x, int z) {
-      const int col = z * m_Width + x;
-      for (int j = m_ColumnStart[static_cast<size_t>(col)]; j < m_ColumnStart[static_cast<size_t>(col) + 1]; ++j) {
-        if (m_Cells[static_cast<size_t>(j)].region != region) continue;
-        Vector3 q;
-        const float d = SquareDistance(j, p, q, false);
-        if (d < best) {
-          best = d;
-          closest = q;
-          found = j;
-        }
-      }
-    });
-  }
-  return found;
+  return NearestInColumns(ix, iz, 0, m_Width - 1, 0, m_Depth - 1, p, false,
+                          [&](int j) { return m_Cells[static_cast<size_t>(j)].region == region; }, closest);
 }
 
 int GridNav::Diagonal(int cell, int d1, int d2) const {

@@ -61,6 +61,9 @@ class GridNav {
   int ColumnOf(float x, float z, int& ix, int& iz) const;
   float SquareDistance(int cell, const Vector3& p, Vector3& closest, bool climbAware) const;
   int NearestInRegion(const Vector3& p, int region, Vector3& closest) const;
+  template <class Keep>
+  int NearestInColumns(int px, int pz, int x0, int x1, int z0, int z1, const Vector3& p, bool climbAware, Keep keep,
+                       Vector3& closest) const;
   bool Visible(int from, const Vector3& a, int to, const Vector3& b) const;
   int Diagonal(int cell, int d1, int d2) const;
 

@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Log.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/platform/FingerSlots.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/RenderModule.h"
@@ -81,6 +82,10 @@ struct WebFrontEnd::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1.0, cssHeight = 1.0;
+  // The browser draws on the CPU: the drawing buffer gets kSoftwarePixels per CSS pixel
+  // instead of the device pixel ratio.
+  bool software = false;
+  uint64_t appliedDisplay = ~uint64_t{0};  // the display settings' generation last applied
   bool audioStarted = false;
   int padIndex = -1;  // the pad that drives the game: the first one connected
   std::array<bool, 17> padButtons{};
@@ -107,11 +112,18 @@ struct WebFrontEnd::Impl {
     }
   }
 
-  // Follows the canvas's size on the page (CSS pixels times the device pixel ratio).
+  // A browser drawing on the CPU (SwiftShader: no GPU, or one it will not use) pays for
+  // every pixel of every pass, several times a frame: its drawing buffer gets half the
+  // canvas's CSS size each way, a quarter of the pixels, and the browser stretches it over
+  // the canvas. The layout is the same; text and edges come out softer.
+  static constexpr double kSoftwarePixels = 0.5;
+
+  // Follows the canvas's size on the page (CSS pixels times the device pixel ratio, or
+  // times kSoftwarePixels).
   void Resize() {
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = software ? kSoftwarePixels : emscripten_get_device_pixel_ratio();
     const int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
     cssWidth = w;
     cssHeight = h;
@@ -282,10 +294,13 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
 
   auto backend = GLRenderBackend::Create();
   if (!backend) return false;
-  if (named && GLRenderBackend::SoftwareRasteriser())
-    Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path",
+  m.software = named && GLRenderBackend::SoftwareRasteriser();
+  if (m.software)
+    Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path, "
+                          "and the page is drawn at half its size and stretched",
                           reinterpret_cast<const char*>(glGetString(0x9246))));
   engine.GetModule<RenderModule>().SetBackend(std::move(backend));
+  m.Resize();
 
   void* u = &m;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, u, EM_TRUE, &Impl::OnKey);
@@ -316,6 +331,11 @@ bool WebFrontEnd::BeginFrame() {
   Impl& m = *m_Impl;
   m_Stats.Begin(FrameStats::Steady(*m_Engine, m_Options.statsExcludedScene));
   m.Resize();
+  // The player's render scale (the settings panel): the 3D view's pixels per page pixel.
+  if (const DisplaySettings& d = DisplaySettings::Current(); d.Generation() != m.appliedDisplay) {
+    m.appliedDisplay = d.Generation();
+    m_Engine->GetModule<RenderModule>().Backend().SetSceneScale(d.RenderScale());
+  }
   m.PollGamepad();
   return true;
 }

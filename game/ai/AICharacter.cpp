@@ -13,7 +13,9 @@ void AICharacter::Reflect(engine::FieldVisitor& v) {
 }
 
 namespace {
-double Now() { return engine::Engine::Current().GetClock().Time(); }
+// The probes report in the physics step and are read there: the fixed step's clock counts
+// the steps themselves, where the frame's clock stands still through a frame's steps.
+double Now() { return engine::Engine::Current().GetClock().FixedTime(); }
 }  // namespace
 
 bool AICharacter::HasFloor(const ProbeState& p) const {

@@ -1,6 +1,9 @@
 #pragma once
 // Base of the hexagon-arena bot: moves by setting its body's velocity (world axes), reads
 // four direction probes and a ground probe, and shows a hit effect where it is struck.
+// It steers in the physics step, where its probes report and its body moves: a slow frame
+// (a software-drawn browser page at a few frames a second) runs several steps, and the
+// bot looks at its probes in each of them, so it turns at an edge as it does at 60 fps.
 //
 // A probe reports floor while it overlaps a "Ground" or "Wall" collider. A leave report
 // (of any collider) does not clear the floor at once: crossing from one tile (or one of a
@@ -29,7 +32,7 @@ class AICharacter : public engine::Component, public IDamageable {
 
   engine::Rigidbody* rb() const { return m_Rb.Get(); }
   Character::Old_CharacterAnimController* anim() const { return m_Anim.Get(); }
-  /// Seconds a probe must go without any floor before its flag drops.
+  /// Seconds of physics time a probe must go without any floor before its flag drops.
   float floorLossTime = 0.1f;
 
   bool canFront() const { return HasFloor(m_Front); }
@@ -47,18 +50,22 @@ class AICharacter : public engine::Component, public IDamageable {
   void Reflect(engine::FieldVisitor& v) override;
   void Awake() final;
   void Start() final;
+  void FixedUpdate() final { OnFixedUpdate(); }
   void Update() final { OnUpdate(); }
 
  protected:
   virtual void OnAwake() {}
   virtual void OnStart() {}
+  /// Every physics step: the steering.
+  virtual void OnFixedUpdate() {}
+  /// Every frame: what only shows.
   virtual void OnUpdate() {}
 
   engine::Ref<ColliderCheck> m_FrontCheck, m_BackCheck, m_LeftCheck, m_RightCheck, m_GroundCheck;
 
  private:
   /// What one probe last reported: touching since its last stay report (no leave since),
-  /// and the game time of that stay report.
+  /// and the physics time (the fixed step's clock) of that stay report.
   struct ProbeState {
     bool touching = false;
     double lastFloor = 0.0;

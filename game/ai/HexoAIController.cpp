@@ -27,10 +27,11 @@ void HexoAIController::OnAwake() {
 
 void HexoAIController::OnStart() { m_StateMachine->Initialize(*m_Idle); }
 
-void HexoAIController::OnUpdate() {
+void HexoAIController::OnFixedUpdate() {
   if (m_StateMachine->CurrentState) m_StateMachine->CurrentState->Update();
-  UpdateModelDirection();
 }
+
+void HexoAIController::OnUpdate() { UpdateModelDirection(); }
 
 HexoMoveState& HexoAIController::MoveStateOf(HexoGroundState::MoveDir dir) {
   switch (dir) {

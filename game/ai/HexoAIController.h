@@ -46,6 +46,7 @@ class HexoAIController final : public AICharacter {
  protected:
   void OnAwake() override;
   void OnStart() override;
+  void OnFixedUpdate() override;
   void OnUpdate() override;
 
  private:

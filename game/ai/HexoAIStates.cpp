@@ -9,7 +9,8 @@ namespace Quillmarch::AI {
 namespace {
 using MoveDir = HexoGroundState::MoveDir;
 
-float FrameTime() { return engine::Engine::Current().GetClock().DeltaTime(); }
+// The fixed step while the states run.
+float StepTime() { return engine::Engine::Current().GetClock().DeltaTime(); }
 
 bool ProbeOf(const HexoAIController& ai, MoveDir dir) {
   switch (dir) {
@@ -47,7 +48,7 @@ void HexoAIState::Enter() {
   m_AI->SetAnimBool(m_AnimBoolName, true);
 }
 
-void HexoAIState::Update() { m_StateTimer -= FrameTime(); }
+void HexoAIState::Update() { m_StateTimer -= StepTime(); }
 
 void HexoAIState::Exit() { m_AI->SetAnimBool(m_AnimBoolName, false); }
 
@@ -104,8 +105,8 @@ void HexoMoveState::Enter() {
 }
 
 void HexoMoveState::Update() {
-  // All three steps run in the frame of a change: the body keeps this direction's
-  // velocity for that one frame, and the new state steers from the next.
+  // All three steps run in the physics step of a change: the body keeps this direction's
+  // velocity for that one step, and the new state steers from the next.
   HexoAIState::Update();
   // In the air (dropping through a hole) the bot does not walk: it falls straight down
   // onto the floor below and picks its way again once it stands there.

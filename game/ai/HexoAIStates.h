@@ -2,7 +2,8 @@
 // The hexagon-arena bot's states. The bot has no path-finding agent: a direction state
 // drives the body along one world axis for 2 to 4 seconds; the ground state draws the next
 // axis (falling back in the order front, left, right, back when the drawn side has no
-// floor) and hands over at once, so it is never current between frames.
+// floor) and hands over at once, so it is never current between physics steps. The states
+// run in the bot's physics step.
 //
 //   idle --4 s--> front --timer / no floor on that side--> ground --at once--> a direction
 #include <string>
@@ -17,7 +18,7 @@ class HexoAIState;
 using HexoAIStateMachine = AIStateMachine<HexoAIState>;
 
 /// State base: the animation flag set on entry and cleared on exit, and a timer counted
-/// down by the frame's game time.
+/// down by the physics step.
 class HexoAIState {
  public:
   HexoAIState(HexoAIController& ai, HexoAIStateMachine& machine, std::string animBoolName);

@@ -1,7 +1,8 @@
 // The hexagon-arena bot on the real template: the axis it takes for each state of its
 // four probes, how long a probe keeps its floor after a leave report, its walk from idle
-// through the direction states, the frame in which it changes direction, and the facing
-// of its model.
+// through the direction states, the physics step in which it changes direction, the
+// facing of its model, and a walk on a real strip of floor that keeps to the strip at any
+// frame rate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "engine/io/Random.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/time/Clock.h"
 #include "game/ai/HexoAIController.h"
 #include "game/character/ColliderCheck.h"
 #include "support/GameFixture.h"
@@ -36,7 +40,8 @@ const char* Name(Dir d) {
 
 class HexoAITest : public qmtest::GameTest {
  protected:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  // The bot steers in the physics step: one frame of one step each.
+  static constexpr float kFrame = Clock::kDefaultFixedStep;
 
   void SetUp() override {
     GameTest::SetUp();
@@ -178,7 +183,7 @@ TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideOnceFrontsFloorIsGone) {
   EXPECT_TRUE(runFor == 2.0f || runFor == 3.0f || runFor == 4.0f) << runFor;
 
   // Front loses its floor, only right has one: front goes on until the loss has lasted
-  // floorLossTime, then right in that frame, which still goes front. (The physics step
+  // floorLossTime, then right in that step, which still goes front. (The physics step
   // reports a stay every step the probe is on a tile: the last one comes just before.)
   Report(true, false, false, false);
   Report(false, false, true, false);
@@ -191,7 +196,7 @@ TEST_F(HexoAITest, IdleFourSecondsThenFrontAndANewSideOnceFrontsFloorIsGone) {
     ++frames;
   }
   EXPECT_EQ(Current(), &bot->rightMoveState());
-  EXPECT_LE(frames, 3) << "right within a frame or two of floorLossTime";
+  EXPECT_LE(frames, 3) << "right within a step or two of floorLossTime";
   EXPECT_NEAR(Velocity().x, -4.0f, 1e-3f);
   Step(1, kFrame);
   EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
@@ -261,6 +266,41 @@ TEST_F(HexoAITest, TheModelFacesTheWalkAndKeepsItsFacingWhenStillOrFalling) {
     EXPECT_LT(Vector3::Distance(model->Forward(), r.facing), 1e-3f) << r.velocity.x << "," << r.velocity.y << "," << r.velocity.z;
   }
   EXPECT_LT(Vector3::Distance(bot->GetTransform().Forward(), {0, 0, 1}), 1e-3f);
+}
+
+// A strip of floor 1 m wide and 12 m long along the x axis: the side probes find nothing,
+// so the bot walks front and back and must turn at each end before it walks off. A slow
+// frame runs several physics steps; the bot looks at its probes in each, so it keeps to
+// the strip at 60 frames a second as at 5 (a browser drawing on the CPU).
+TEST_F(HexoAITest, OnAStripTheBotTurnsAtTheEndsAtAnyFrameRate) {
+  Object::Destroy(&bot->GetGameObject());  // the fixture's floating bot stays out of the way
+  Step(1, kFrame);
+  for (float frame : {1.0f / 60.0f, 0.1f, 0.16f}) {
+    SCOPED_TRACE(frame);
+    GameObject* strip = GameObject::Create("Strip");
+    strip->SetTag("Ground");
+    strip->SetLayer(Layers::Ground);
+    strip->GetTransform().SetPosition({0, -0.25f, 0});
+    strip->AddComponent<BoxCollider>()->SetSize({12, 0.5f, 1});
+    GameObject* go = Instantiate("Characters/HexoBot");
+    ASSERT_NE(go, nullptr);
+    go->GetTransform().SetPosition({0, 0.05f, 0});
+    auto* walker = go->GetComponent<HexoAIController>();
+    float minX = 0, maxX = 0, lowest = 0;
+    for (float t = 0; t < 40.0f; t += frame) {
+      Step(1, frame);
+      const Vector3 at = go->GetTransform().Position();
+      minX = std::min(minX, at.x);
+      maxX = std::max(maxX, at.x);
+      lowest = std::min(lowest, at.y);
+    }
+    EXPECT_GT(lowest, -0.5f) << "walked off the strip (x from " << minX << " to " << maxX << ")";
+    EXPECT_LT(minX, -3.0f) << "walks the strip, not on the spot";
+    EXPECT_NE(walker->StateMachine().CurrentState, &walker->idleState());
+    Object::Destroy(go);
+    Object::Destroy(strip);
+    Step(1, kFrame);
+  }
 }
 
 }  // namespace
