@@ -188,7 +188,8 @@ void Engine::Tick(float realDt) {
   // 2. Start
   RunStarts();
   // 3. fixed steps
-  int steps = m_Clock.TakeFixedSteps(kMaxFixedStepsPerFrame);
+  const int stepsToCatchUp = int(Clock::kMaxDeltaTime / m_Clock.FixedDeltaTime()) + 1;
+  int steps = m_Clock.TakeFixedSteps(std::clamp(stepsToCatchUp, kMaxFixedStepsPerFrame, kFixedStepsCeiling));
   for (int s = 0; s < steps; ++s) {
     m_Clock.BeginFixedStep();
     ForBehaviours(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });

@@ -33,7 +33,13 @@ class SceneManager;
 
 class Engine {
  public:
-  static constexpr int kMaxFixedStepsPerFrame = 8;
+  // Fixed steps a frame may run: enough to cover the longest frame the clock lets through
+  // at the default step, so the physics clock keeps up with the game clock on a slow device
+  // (timers, bots and physics stay together) instead of dropping steps.
+  static constexpr int kMaxFixedStepsPerFrame =
+      int(Clock::kMaxDeltaTime / Clock::kDefaultFixedStep) + 1;
+  // With a finer fixed step the frame still stops somewhere.
+  static constexpr int kFixedStepsCeiling = 64;
 
   Engine();
   ~Engine();

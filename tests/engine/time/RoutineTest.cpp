@@ -107,8 +107,15 @@ TEST_F(RoutineTest, FixedStepsFollowTheAccumulatorAndPauseWithTheClock) {
   Step(60);
   EXPECT_EQ(f->n, 50);
   Eng().GetClock().SetTimeScale(1);
-  Step(1, 1.0f);  // a one-second stall is clamped and at most 8 steps are taken
-  EXPECT_LE(f->n, 58);
+  // A one-second stall is clamped to a third of a second, and physics runs all of that
+  // third, so the fixed clock stays within a step of the game clock.
+  Step(1, 1.0f);
+  EXPECT_EQ(f->n, 66);
+  auto& clock = Eng().GetClock();
+  EXPECT_LT(clock.Time() - clock.FixedTime(), clock.FixedDeltaTime());
+  // Stalls one after another, as on a device drawing a few frames a second, never let it fall behind.
+  for (int i = 0; i < 10; ++i) Step(1, 0.5f);
+  EXPECT_LT(clock.Time() - clock.FixedTime(), clock.FixedDeltaTime());
 }
 
 }  // namespace
