@@ -19,18 +19,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_BULLET_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_BULLET_POISON 1
-#endif
-#endif
-
-#if defined(QM_BULLET_POISON)
-extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
-extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
-#endif
+#include "engine/core/KeptMemory.h"
 
 namespace engine::physics {
 
@@ -67,23 +56,9 @@ struct Lock {
   Lock& operator=(const Lock&) = delete;
 };
 
-void Poison(Header* h, std::size_t size) {
-#if defined(QM_BULLET_POISON)
-  __asan_poison_memory_region(h + 1, (size + 1) * kStep);
-#else
-  (void)h;
-  (void)size;
-#endif
-}
+void Poison(Header* h, std::size_t size) { MarkKeptUnusable(h + 1, (size + 1) * kStep); }
 
-void Unpoison(Header* h, std::size_t size) {
-#if defined(QM_BULLET_POISON)
-  __asan_unpoison_memory_region(h + 1, (size + 1) * kStep);
-#else
-  (void)h;
-  (void)size;
-#endif
-}
+void Unpoison(Header* h, std::size_t size) { MarkKeptUsable(h + 1, (size + 1) * kStep); }
 
 // Called with the lock held: a slab for size class k, its blocks on the free list.
 bool Refill(std::size_t k) {

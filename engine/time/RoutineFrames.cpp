@@ -1,22 +1,8 @@
 #include <atomic>
 #include <new>
 
+#include "engine/core/KeptMemory.h"
 #include "engine/time/Routine.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_ROUTINE_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_ROUTINE_POISON 1
-#endif
-#endif
-
-#if defined(QM_ROUTINE_POISON)
-// The sanitizer runtime's entry points (its header is not always installed): a kept
-// block is poisoned, so a routine frame used after its end is still reported.
-extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
-extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
-#endif
 
 namespace engine::RoutineFrames {
 
@@ -55,22 +41,10 @@ struct Lock {
 std::size_t SizeIndex(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
 
 void Poison(Block* b, std::size_t bytes) {
-#if defined(QM_ROUTINE_POISON)
-  __asan_poison_memory_region(reinterpret_cast<char*>(b) + sizeof(Block), bytes - sizeof(Block));
-#else
-  (void)b;
-  (void)bytes;
-#endif
+  MarkKeptUnusable(reinterpret_cast<char*>(b) + sizeof(Block), bytes - sizeof(Block));
 }
 
-void Unpoison(Block* b, std::size_t bytes) {
-#if defined(QM_ROUTINE_POISON)
-  __asan_unpoison_memory_region(b, bytes);
-#else
-  (void)b;
-  (void)bytes;
-#endif
-}
+void Unpoison(Block* b, std::size_t bytes) { MarkKeptUsable(b, bytes); }
 
 // Called with the lock held.
 void Refill(std::size_t k) {
