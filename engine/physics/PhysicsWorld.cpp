@@ -126,13 +126,15 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   world.setGravity(ToBt(owner.m_Gravity));
   // Static shapes are re-bounded by us when they move; Bullet need not refresh them every step.
   world.setForceUpdateAllAabbs(false);
-  raw.reserve(256);
-  prev.reserve(128);
-  cur.reserve(128);
-  prevPoints.reserve(512);
-  curPoints.reserve(512);
-  eventPoints.reserve(512);
-  events.reserve(128);
+  // Room for a crowded step (every character touching floor tiles, sensors and each other)
+  // from the start, so the step's lists never grow in play.
+  raw.reserve(1024);
+  prev.reserve(512);
+  cur.reserve(512);
+  prevPoints.reserve(2048);
+  curPoints.reserve(2048);
+  eventPoints.reserve(2048);
+  events.reserve(512);
   deadColliders.reserve(64);  // what leaves in one step (characters taken out of play)
   deadBodies.reserve(32);
   flipped.reserve(64);

@@ -208,7 +208,10 @@ struct PhysicsWorld::Impl {
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
   physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  // The dispatcher's list of touching pairs has room for a busy level from the start.
+  struct Dispatcher : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+  } dispatcher{&config};
   btDbvtBroadphase broadphase;
   physics::ContactSolver solver;
   detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

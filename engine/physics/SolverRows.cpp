@@ -111,6 +111,20 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 
 #endif
 
+ContactSolver::ContactSolver() {
+  constexpr int kBodies = 256;
+  constexpr int kRows = 1024;
+  m_tmpSolverBodyPool.reserve(kBodies);
+  m_tmpSolverContactConstraintPool.reserve(kRows);
+  m_tmpSolverContactFrictionConstraintPool.reserve(kRows);
+  m_tmpSolverContactRollingFrictionConstraintPool.reserve(kRows / 4);
+  m_tmpSolverNonContactConstraintPool.reserve(kRows / 4);
+  m_orderTmpConstraintPool.reserve(kRows);
+  m_orderFrictionConstraintPool.reserve(kRows);
+  m_orderNonContactConstraintPool.reserve(kRows / 4);
+  m_tmpConstraintSizesPool.reserve(kRows / 4);
+}
+
 btScalar ContactSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                      btPersistentManifold** manifolds, int numManifolds,
                                                      btTypedConstraint** constraints, int numConstraints,

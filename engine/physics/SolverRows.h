@@ -20,6 +20,9 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
 /// calls each (Bullet's own takes over for joints and its other orders).
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
  public:
+  /// Its work arrays have room for a busy level from the start (they only ever grow, so
+  /// without this a level's first crowded moments grow them mid-play).
+  ContactSolver();
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                 btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                 int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDraw) override;
