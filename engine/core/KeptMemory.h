@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 // Blocks our allocators keep for reuse (routine frames, the physics library's small blocks)
@@ -33,5 +34,22 @@ inline void MarkKeptUsable([[maybe_unused]] const void* p, [[maybe_unused]] std:
   __asan_unpoison_memory_region(p, bytes);
 #endif
 }
+
+/// Holds a kept-memory allocator's flag for one scope. The allocators are plain globals
+/// reached from any thread the libraries run on, and their critical sections are a few
+/// pointer moves, so a spin is enough.
+class KeptMemoryLock {
+ public:
+  explicit KeptMemoryLock(std::atomic_flag& busy) : m_Busy(busy) {
+    while (m_Busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~KeptMemoryLock() { m_Busy.clear(std::memory_order_release); }
+  KeptMemoryLock(const KeptMemoryLock&) = delete;
+  KeptMemoryLock& operator=(const KeptMemoryLock&) = delete;
+
+ private:
+  std::atomic_flag& m_Busy;
+};
 
 }  // namespace engine

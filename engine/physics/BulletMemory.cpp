@@ -46,14 +46,8 @@ std::size_t g_InUse[kSizes] = {};
 Header* g_Slabs = nullptr;  // every slab, through the first header of each
 std::atomic_flag g_Busy = ATOMIC_FLAG_INIT;
 
-struct Lock {
-  Lock() {
-    while (g_Busy.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~Lock() { g_Busy.clear(std::memory_order_release); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
+struct Lock : KeptMemoryLock {
+  Lock() : KeptMemoryLock(g_Busy) {}
 };
 
 void Poison(Header* h, std::size_t size) { MarkKeptUnusable(h + 1, (size + 1) * kStep); }

@@ -28,14 +28,8 @@ std::size_t g_InUse[kSizes] = {};
 Block* g_Slabs = nullptr;
 std::atomic_flag g_Busy = ATOMIC_FLAG_INIT;
 
-struct Lock {
-  Lock() {
-    while (g_Busy.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~Lock() { g_Busy.clear(std::memory_order_release); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
+struct Lock : KeptMemoryLock {
+  Lock() : KeptMemoryLock(g_Busy) {}
 };
 
 std::size_t SizeIndex(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
