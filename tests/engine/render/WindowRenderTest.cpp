@@ -47,6 +47,34 @@ class WindowRenderTest : public qmtest::EngineTest {
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     return {p[0], p[1], p[2]};
   }
+
+  // Runs `frames` frames and reads the last one back.
+  void ReadBackAfter(int frames, FrontEnd& fe, GLRenderBackend& gl, std::vector<uint8_t>& rgba) {
+    int w = 0, h = 0;
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_TRUE(fe.BeginFrame());
+      Eng().Tick(1.0f / 60.0f);
+      if (i == frames - 1) { ASSERT_TRUE(gl.ReadPixels(rgba, w, h)); }
+      fe.EndFrame();
+    }
+    ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+  }
+
+  // The largest colour channel difference of two read-backs, and how many channels differ by more than 1.
+  struct Difference {
+    int worst = 0;
+    size_t differing = 0;
+  };
+  static Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Difference d;
+    for (size_t i = 0; i < a.size() && i < b.size(); i += 4)
+      for (size_t c = 0; c < 3; ++c) {
+        int diff = std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c]));
+        d.worst = std::max(d.worst, diff);
+        if (diff > 1) ++d.differing;
+      }
+    return d;
+  }
 };
 
 TEST_F(WindowRenderTest, GalleryShowsSkyGradientRedBoxAndShadows) {
@@ -278,32 +306,19 @@ TEST_F(WindowRenderTest, LitVariantsDrawWhatTheFullShaderDraws) {
   }
   auto frame = [&](bool variants, std::vector<uint8_t>& rgba) {
     gl->SetLitVariants(variants);
-    int w = 0, h = 0;
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(fe->BeginFrame());
-      Eng().Tick(1.0f / 60.0f);
-      if (i == 1) { ASSERT_TRUE(gl->ReadPixels(rgba, w, h)); }
-      fe->EndFrame();
-    }
-    ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+    ReadBackAfter(2, *fe, *gl, rgba);
   };
   std::vector<uint8_t> withVariants, full;
   frame(true, withVariants);
   frame(false, full);
   fe->Shutdown();
   ASSERT_EQ(withVariants.size(), full.size());
-  int worst = 0, orange = 0;
-  size_t differing = 0;
-  for (size_t i = 0; i < full.size(); i += 4) {
-    for (size_t c = 0; c < 3; ++c) {
-      int d = std::abs(static_cast<int>(withVariants[i + c]) - static_cast<int>(full[i + c]));
-      worst = std::max(worst, d);
-      if (d > 1) ++differing;
-    }
+  int orange = 0;
+  for (size_t i = 0; i < full.size(); i += 4)
     if (full[i] > 180 && full[i + 1] > 60 && full[i + 1] < 140 && full[i + 2] < 60) ++orange;
-  }
   EXPECT_GT(orange, 100) << "the pictured boxes show their picture";
-  EXPECT_LE(worst, 1) << differing << " channel values differ by more than 1";
+  const Difference d = Compare(withVariants, full);
+  EXPECT_LE(d.worst, 1) << d.differing << " channel values differ by more than 1";
 }
 
 // Without multisampling the edge smoothing runs in two steps: edges are found and marked
@@ -338,29 +353,15 @@ TEST_F(WindowRenderTest, TwoStepEdgeSmoothingDrawsWhatOneStepDraws) {
   auto frame = [&](bool twoSteps, std::vector<uint8_t>& rgba) {
     gl->SetTwoStepSmoothing(twoSteps);
     ASSERT_EQ(gl->TwoStepSmoothing(), twoSteps);
-    int w = 0, h = 0;
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(fe->BeginFrame());
-      Eng().Tick(1.0f / 60.0f);
-      if (i == 2) { ASSERT_TRUE(gl->ReadPixels(rgba, w, h)); }
-      fe->EndFrame();
-    }
-    ASSERT_EQ(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, rgba.size());
+    ReadBackAfter(3, *fe, *gl, rgba);
   };
   std::vector<uint8_t> twoSteps, oneStep;
   frame(true, twoSteps);
   frame(false, oneStep);
   fe->Shutdown();
   ASSERT_EQ(twoSteps.size(), oneStep.size());
-  int worst = 0;
-  size_t differing = 0;
-  for (size_t i = 0; i < oneStep.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c) {
-      int d = std::abs(static_cast<int>(twoSteps[i + c]) - static_cast<int>(oneStep[i + c]));
-      worst = std::max(worst, d);
-      if (d > 1) ++differing;
-    }
-  EXPECT_LE(worst, 1) << differing << " channel values differ by more than 1";
+  const Difference d = Compare(twoSteps, oneStep);
+  EXPECT_LE(d.worst, 1) << d.differing << " channel values differ by more than 1";
 }
 
 }  // namespace
