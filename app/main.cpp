@@ -33,6 +33,7 @@
 #include "engine/io/Random.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/platform/DisplaySettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -231,6 +232,14 @@ int Run(const Options& o, int argc, char** argv) {
   engine::Log::OpenFile(engine::Paths::StateDir() / "quillmarch.log");
   engine::Log::Info(DescribeRun(argc, argv, dataDir));
   for (const std::string& line : moved) engine::Log::Info(line);
+#ifndef __EMSCRIPTEN__
+  // Baked navmeshes are kept for the next run; without the folder every run bakes again.
+  try {
+    engine::NavMesh::SetBakeFolder(engine::Paths::CacheDir() / "navmesh");
+  } catch (const std::exception& e) {
+    engine::Log::Warning(fmt::format("{}; levels bake their navmesh at every run", e.what()));
+  }
+#endif
   if (o.seedGiven) engine::Random::SeedGlobal(o.seed);
 
   SdkSettings& sdk = SdkSettings::Current();

@@ -4,10 +4,14 @@
 // Prints one line:
 //   level_pac frames=<n> wall_ms=<ms> us_per_frame=<mean> realtime_x=<simulated seconds per wall second>
 // With --games it also prints each finished game's and match's result line as it comes.
+// The navmesh bake is kept on disk next to the bench, as the game keeps it in its cache
+// folder, so a run after the first takes the level's tile from there; --cold leaves the
+// disk alone and bakes, as a player's first run does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "engine/core/FrontEnd.h"
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/core/GameProj.h"
@@ -30,7 +35,16 @@ constexpr float kSimulated = 120.0f;
 
 int main(int argc, char** argv) {
   setenv("QM_QUIET_LOG", "1", 1);
-  const bool games = argc > 1 && std::strcmp(argv[1], "--games") == 0;
+  bool games = false, cold = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--games") == 0) games = true;
+    else if (std::strcmp(argv[i], "--cold") == 0) cold = true;
+    else {
+      std::fprintf(stderr, "level_pac: unknown option %s (known: --games, --cold)\n", argv[i]);
+      return 2;
+    }
+  }
+  if (!cold) NavMesh::SetBakeFolder(std::filesystem::absolute(argv[0]).parent_path() / "level_pac.navmesh");
   Random::SeedGlobal(1);
   SettingsStore store(":memory:");
   SettingsStore::SetCurrent(&store);

@@ -25,6 +25,7 @@ struct Place {
 constexpr Place kData{"XDG_DATA_HOME", ".local/share", "data"};
 constexpr Place kConfig{"XDG_CONFIG_HOME", ".config", "config"};
 constexpr Place kState{"XDG_STATE_HOME", ".local/state", "state"};
+constexpr Place kCache{"XDG_CACHE_HOME", ".cache", "cache"};
 
 fs::path FromEnvironment(const Place& place) {
   // The XDG rules say a relative path in the variable is invalid and must be ignored.
@@ -37,8 +38,9 @@ fs::path FromEnvironment(const Place& place) {
   throw std::runtime_error(fmt::format("Paths: neither {} nor HOME is set; pass --data-dir", place.variable));
 }
 
-fs::path Made(const Place& place) {
-  const fs::path dir = DataDirOverride().empty() ? FromEnvironment(place) : DataDirOverride();
+fs::path Made(const Place& place, const char* underOverride = nullptr) {
+  fs::path dir = DataDirOverride().empty() ? FromEnvironment(place) : DataDirOverride();
+  if (underOverride && !DataDirOverride().empty()) dir /= underOverride;
   std::error_code error;
   fs::create_directories(dir, error);
   std::error_code statError;
@@ -70,6 +72,7 @@ std::error_code Move(const fs::path& from, const fs::path& to) {
 fs::path Paths::DataDir() { return Made(kData); }
 fs::path Paths::ConfigDir() { return Made(kConfig); }
 fs::path Paths::StateDir() { return Made(kState); }
+fs::path Paths::CacheDir() { return Made(kCache, "cache"); }
 
 void Paths::SetDataDir(const fs::path& dir) { DataDirOverride() = dir; }
 

@@ -19,6 +19,9 @@ public:
   static std::filesystem::path ConfigDir();
   /// The log: $XDG_STATE_HOME/quillmarch, else $HOME/.local/state/quillmarch.
   static std::filesystem::path StateDir();
+  /// Files the game can make again (baked navmeshes): $XDG_CACHE_HOME/quillmarch, else
+  /// $HOME/.cache/quillmarch; under --data-dir, its "cache" folder.
+  static std::filesystem::path CacheDir();
   /// From --data-dir; an empty path goes back to the environment's choice.
   static void SetDataDir(const std::filesystem::path& dir);
   static void Reset() { SetDataDir({}); }

@@ -21,6 +21,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/nav/NavBakeFile.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -51,6 +52,15 @@ std::mutex g_BakeMutex;
 std::vector<BakeEntry>& BakeCache() {  // most recent last
   static std::vector<BakeEntry> cache;
   return cache;
+}
+
+// Raise with any change to how Impl::Build bakes (its constants or its steps): a tile kept
+// on disk is taken only for the same number, settings and geometry.
+constexpr uint32_t kBakeFormat = 1;
+
+std::filesystem::path& BakeFolder() {  // guarded by g_BakeMutex
+  static std::filesystem::path dir;
+  return dir;
 }
 
 unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xffff); }
@@ -259,6 +269,31 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
       polys = cache.back().polys;
     }
   }
+  std::filesystem::path folder;
+  {
+    std::lock_guard lock(g_BakeMutex);
+    folder = BakeFolder();
+  }
+  std::vector<unsigned char> key;
+  std::filesystem::path file;
+  if (!data && !folder.empty()) {
+    key = NavBakeFile::Key(kBakeFormat, geometry, settings);
+    file = NavBakeFile::PathFor(folder, hash);
+    if (auto kept = NavBakeFile::Read(file, key)) {
+      polys = kept->polys;
+      data = std::make_shared<const std::vector<unsigned char>>(std::move(kept->data));
+      if (!m_Impl->Load(*data)) {
+        data.reset();  // Detour refused it (it said why): bake afresh and keep that instead
+      } else {
+        std::lock_guard lock(g_BakeMutex);
+        auto& cache = BakeCache();
+        if (cache.size() >= kCacheSize) cache.erase(cache.begin());
+        cache.push_back({hash, vertices, triangles, data, polys});
+        m_PolyCount = polys;
+        return true;
+      }
+    }
+  }
   if (!data) {
     auto built = std::make_shared<std::vector<unsigned char>>();
     ++m_BuildCount;
@@ -270,6 +305,14 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
       return false;
     }
     data = built;
+    if (!file.empty()) {
+      const std::string failed = NavBakeFile::Write(file, key, {*built, polys});
+      static bool told = false;  // once a run: the game plays on, baking each first load
+      if (!failed.empty() && !told) {
+        told = true;
+        Log::Warning(fmt::format("NavMesh: cannot keep the baked navmesh in '{}': {}; the next run bakes again", file.string(), failed));
+      }
+    }
     std::lock_guard lock(g_BakeMutex);
     auto& cache = BakeCache();
     if (cache.size() >= kCacheSize) cache.erase(cache.begin());
@@ -282,6 +325,11 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
 void NavMesh::ClearBakeCache() {
   std::lock_guard lock(g_BakeMutex);
   BakeCache().clear();
+}
+
+void NavMesh::SetBakeFolder(const std::filesystem::path& dir) {
+  std::lock_guard lock(g_BakeMutex);
+  BakeFolder() = dir;
 }
 
 const char* NavMesh::PolyWord() { return "polygons"; }

@@ -2,11 +2,13 @@
 // NavMesh: the engine module that bakes a scene's walkable surface (Recast) and answers
 // path and surface queries on it (Detour). A scene is baked when it finishes loading;
 // bakes are cached by the content hash of geometry and settings, so reloading a scene
-// reuses its mesh. Agents (NavAgent) ask it for paths and moves along the surface.
+// reuses its mesh; with a bake folder set, baked tiles are also kept on disk for the next
+// run (NavBakeFile.h says when a kept tile is taken). Agents (NavAgent) ask it for paths and moves along the surface.
 //
 // Areas: every baked polygon is in area 0, the walkable area, whose mask bit is 1
 // (AllAreas = -1 admits every area).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -47,8 +49,11 @@ class NavMesh final : public EngineModule {
   /// is the process's, keyed by the geometry and settings baked, so another Engine loading
   /// the same level takes the tile from it.
   int BuildCount() const { return m_BuildCount; }
-  /// Forgets every baked tile (tests, tools that measure a bake).
+  /// Forgets every baked tile (tests, tools that measure a bake); files on disk stay.
   static void ClearBakeCache();
+  /// Keeps baked tiles in `dir` between runs and takes them from there (the game sets its
+  /// cache folder); an empty path, the default, keeps them for this run only.
+  static void SetBakeFolder(const std::filesystem::path& dir);
   /// Changes whenever the mesh is replaced; agents re-place themselves when it does.
   uint64_t Generation() const { return m_Generation; }
   const NavMeshBuildSettings& Settings() const { return m_Settings; }

@@ -84,6 +84,8 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& sett
 
 // The grid's bake cache lives in each NavMesh and goes with it: nothing is kept for the process.
 void NavMesh::ClearBakeCache() {}
+// The grid bakes in a few milliseconds and a browser has no folder to keep it in.
+void NavMesh::SetBakeFolder(const std::filesystem::path&) {}
 
 const char* NavMesh::PolyWord() { return "grid cells"; }
 

@@ -2,7 +2,13 @@
 // being pushed by physics, and the bake cache across scene reloads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/io/LogCapture.h"
 #include "engine/nav/NavAgent.h"
@@ -339,6 +345,99 @@ TEST_F(NavTest, ABakedTileServesTheNextEngineAndAChangedLevelIsBakedAgain) {
   NavMesh& rebuilt = FloorWithWall();
   EXPECT_EQ(rebuilt.BuildCount(), 1);
   EXPECT_EQ(pathRoundTheWall(rebuilt), fresh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavTest, ATileKeptOnDiskServesTheNextRunOnlyForTheSameLevelAndNeverWhenDamaged) {
+  // A new run starts with an empty process cache: the tile comes from the bake folder, but
+  // only for exactly the geometry and settings it was baked from, and never from a damaged file.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qm-navtiles-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  NavMesh::SetBakeFolder(dir);
+  auto newRun = [&] {
+    m_Engine.reset();
+    Engine::ResetProcessState();
+    NavMesh::ClearBakeCache();
+    m_Engine = std::make_unique<Engine>();
+  };
+  auto pathRoundTheWall = [](NavMesh& nav) {
+    std::vector<Vector3> corners;
+    EXPECT_TRUE(nav.FindPath({-5, 0, -5}, {5, 0, -5}, NavMesh::AllAreas, corners));
+    return corners;
+  };
+  newRun();
+  const std::vector<Vector3> fresh = pathRoundTheWall(FloorWithWall());
+  EXPECT_EQ(Eng().GetModule<NavMesh>().BuildCount(), 1);
+  std::vector<fs::path> files;
+  for (auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << "one tile kept, no half-written file left";
+
+  newRun();
+  NavMesh& kept = FloorWithWall();
+  EXPECT_EQ(kept.BuildCount(), 0) << "taken from the folder";
+  EXPECT_EQ(pathRoundTheWall(kept), fresh);
+
+  // The wall 1 mm off, or a wider agent: other input, so baked, not taken.
+  newRun();
+  Box("Floor", Layers::Ground, {0, -0.5f, 0}, {20, 1, 20});
+  Box("Wall", Layers::Wall, {0, 1.5f, -1.999f}, {1, 3, 16});
+  ASSERT_TRUE(Eng().GetModule<NavMesh>().Bake());
+  EXPECT_EQ(Eng().GetModule<NavMesh>().BuildCount(), 1);
+  newRun();
+  Box("Floor", Layers::Ground, {0, -0.5f, 0}, {20, 1, 20});
+  Box("Wall", Layers::Wall, {0, 1.5f, -2}, {1, 3, 16});
+  NavMeshBuildSettings wider;
+  wider.agentRadius = 0.6f;
+  ASSERT_TRUE(Eng().GetModule<NavMesh>().Bake(wider));
+  EXPECT_EQ(Eng().GetModule<NavMesh>().BuildCount(), 1);
+
+  // A file of another level under this level's name (a hash that collides) is not taken.
+  // Nor is a damaged or cut-short one: each is baked over and the run plays on.
+  const std::string good = [&] {
+    std::ifstream in(files[0], std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  auto damaged = [&](size_t at, bool cut) {
+    std::string bytes = good;
+    if (cut) bytes.resize(at);
+    else bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << bytes;
+  };
+  struct Case {
+    const char* what;
+    size_t at;
+    bool cut;
+  } cases[] = {
+      {"a flipped byte in the stored input (another level)", 40, false},
+      {"a flipped byte in the tile", good.size() - 7, false},
+      {"a file cut short", good.size() / 2, true},
+      {"an empty file", 0, true},
+  };
+  for (const Case& c : cases) {
+    damaged(c.at, c.cut);
+    newRun();
+    LogCapture log;
+    NavMesh& nav = FloorWithWall();
+    EXPECT_EQ(nav.BuildCount(), 1) << c.what;
+    EXPECT_EQ(pathRoundTheWall(nav), fresh) << c.what;
+    EXPECT_FALSE(log.Contains("Detour refused")) << c.what;
+  }
+  newRun();
+  EXPECT_EQ(FloorWithWall().BuildCount(), 0) << "the bake over the damaged file is kept again";
+
+  // A folder that cannot be made is said once, and the level still bakes.
+  std::ofstream(dir / "blocked") << "a file where the folder should be";
+  NavMesh::SetBakeFolder(dir / "blocked" / "tiles");
+  newRun();
+  LogCapture log;
+  EXPECT_EQ(FloorWithWall().BuildCount(), 1);
+  EXPECT_TRUE(log.Contains("cannot keep the baked navmesh")) << (log.Lines().empty() ? "" : log.Lines().back());
+  NavMesh::SetBakeFolder({});
+  fs::remove_all(dir);
 }
 
 }  // namespace
