@@ -28,7 +28,7 @@ namespace {
 
 struct Theme {
   std::string ground, rim, rimAlt, backdrop, dune, prop, skyTop, skyBottom, sun, hazard;
-  std::string mound;  // the arena's own dunes: a deeper sand than the floor, so they read as rises
+  std::string mound;  // the arena's own dunes: deeper, rippled sand, so they read as rises
   float fogStart, fogEnd;
 };
 
@@ -37,7 +37,7 @@ Theme ThemeFor(const std::string& name) {
     return {"#a47a52", "#6b4a2f", "#ffb000", "#5b4636", "#7a5a40", "#8d6e4f",
             "#3b4f8f", "#ffcf8a", "#ffe2b0", "Materials/StripeYellowBlack", "#8a6646", 35, 150};
   return {"#f6dfae", "#e39b4f", "#ff7b5c", "#efc98a", "#f2cd8e", "#5fb35f",
-          "#4fb3f6", "#ffe9c9", "#fff3dc", "Materials/StripeRedWhite", "#edbd74", 45, 190};
+          "#4fb3f6", "#ffe9c9", "#fff3dc", "Materials/StripeRedWhite", "Materials/DuneRipples", 45, 190};
 }
 
 json V(float x, float y, float z) { return json::array({x, y, z}); }
@@ -154,14 +154,18 @@ json Island(const Theme& th, float hx, float hz, bool mine) {
   return arena;
 }
 
+// A pea: its trigger and its value on the object, its model on a child that spins alone
+// (a coin stood on its edge in the mine), so the trigger never turns with it.
 json PeaNode(const std::string& name, float x, float z, int value, bool mine, float ground = 0.0f) {
   const float size = value >= 10 ? 0.95f : value >= 5 ? 0.8f : value >= 2 ? 0.62f : 0.5f;
   json pea = Node(name, V(x, ground + 0.7f, z),
-                  json::array({Mesh(mine ? "Hexagon" : "Sphere", "#ffffff"), {{"type", "VisibleMonitor"}},
-                               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.8f}},
-                               {{"type", "Pea"}, {"count", value}, {"destroyFX", {{"ref", "Effects/PeaBurst"}}}}}),
-                  V(size, mine ? size * 0.5f : size, size), mine ? V(90, 0, 0) : json(nullptr));
+                  json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.8f * size}},
+                               {{"type", "Pea"}, {"count", value}, {"destroyFX", {{"ref", "Effects/PeaBurst"}}}}}));
   pea["layer"] = "Pea";
+  json model = Node("Model", V(0, 0, 0), json::array({Mesh(mine ? "Hexagon" : "Sphere", "#ffffff"), {{"type", "VisibleMonitor"}}}),
+                    V(size, mine ? size * 0.5f : size, size), mine ? V(90, 0, 0) : json(nullptr));
+  model["layer"] = "Pea";
+  pea["children"] = json::array({model});
   return pea;
 }
 
@@ -253,10 +257,12 @@ int main(int argc, char** argv) {
   objects.push_back({{"template", "Controller/AudioController"}, {"name", "AudioController"}});
   objects.push_back({{"name", "Level"}, {"components", json::array({{{"type", d.value("controller", "PacManSceneController")}}})}});
   objects.push_back({{"name", "CommonUpdate"}, {"components", json::array({{{"type", "CommonUpdate"}}})}});
+  // "sun": [height above the horizon, turn about the vertical], degrees.
+  const json sun = d.value("sun", json::array({50, 35}));
   objects.push_back(Node("Sun", V(0, 20, 0),
                          json::array({{{"type", "Light"}, {"color", th.sun}, {"intensity", 1.0}, {"shadows", true},
                                        {"shadowStrength", 0.55}, {"shadowDistance", 45}}}),
-                         nullptr, V(50, 35, 0)));
+                         nullptr, V(sun[0].get<float>(), sun[1].get<float>(), 0)));
   json cam = Node("Main Camera", V(0, 5.2f, -8.5f),
                   json::array({{{"type", "Camera"}, {"fieldOfView", 55}, {"near", 0.3}, {"far", 500}, {"skyTop", th.skyTop},
                                 {"skyBottom", th.skyBottom}, {"fogStart", th.fogStart}, {"fogEnd", th.fogEnd}}}),

@@ -33,6 +33,7 @@ void Pea::Awake() {
   m_MR = GetComponentInChildren<engine::MeshRenderer>(true);
   m_RotatingManager = GetComponentInParent<RotatingManager>();
   m_VisibleMonitor = GetComponentInChildren<VisibleMonitor>(true);
+  if (m_MR) m_ModelRest = m_MR->GetTransform().LocalRotation();
   ApplyMat();
 }
 
@@ -60,8 +61,8 @@ void Pea::Start() {
 void Pea::OnDestroy() { m_RotateRegistration.UnRegister(); }
 
 void Pea::Rotate(float value) {
-  if (!m_IsVisible) return;
-  GetTransform().SetEulerAngles({0.0f, value, 0.0f});
+  if (!m_IsVisible || !m_MR) return;
+  m_MR->GetTransform().SetLocalRotation(engine::Quaternion::Euler({0.0f, value, 0.0f}) * m_ModelRest);
 }
 
 void Pea::OnTriggerEnter(engine::Collider& other) {

@@ -2,8 +2,10 @@
 // A pea of the gold-rush arenas. The player collects it by touching it (bots walk
 // through): its value goes to the level's trigger count, it bursts and goes away. Its
 // look is the material "PeaLevel/level_<count>"; it spins with its group's clock, and
-// only while on screen.
+// only while on screen. Only what is drawn spins: a pea whose model sits on a child object
+// keeps its trigger still, so the physics never re-places it.
 #include "engine/arch/Unregistration.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
@@ -32,7 +34,8 @@ class Pea final : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 
   bool IsVisible() const { return m_IsVisible; }
-  /// Turns the pea to `value` degrees about the world vertical, when it is on screen.
+  /// Turns the pea's model to `value` degrees about the vertical (from the model's own
+  /// resting turn, so a coin stood on edge stays on edge), when it is on screen.
   void Rotate(float value);
   /// The eat effect: sound and burst (none in a browser build).
   void DamageTaking();
@@ -46,6 +49,7 @@ class Pea final : public engine::Component {
   engine::Ref<RotatingManager> m_RotatingManager;
   engine::Ref<VisibleMonitor> m_VisibleMonitor;
   engine::Unregistration m_RotateRegistration;
+  engine::Quaternion m_ModelRest;
   bool m_IsVisible = true;
 };
 

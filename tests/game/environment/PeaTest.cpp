@@ -121,6 +121,42 @@ TEST_F(PeaTest, PeasSpinInStepOnlyWhileOnScreen) {
   EXPECT_NEAR(Yaw(seen), frozen, 0.01f);
 }
 
+TEST_F(PeaTest, OnlyTheModelSpinsAndACoinOnItsEdgeStaysOnIt) {
+  // The levels' peas: trigger and value on the pea, the model on a child. The trigger must
+  // keep still (a turning one is re-placed in the physics every step), and a coin stood on
+  // its edge spins about the vertical without falling flat.
+  GameObject::Create("Cam")->AddComponent<engine::Camera>();  // looks along +z
+  GameObject* go = GameObject::Create("Coin");
+  go->SetActive(false);
+  go->GetTransform().SetParent(&m_Clock->GetTransform());
+  go->GetTransform().SetPosition({0, 0, 10});
+  GameObject* model = GameObject::Create("Model");
+  model->GetTransform().SetParent(&go->GetTransform(), false);
+  model->GetTransform().SetLocalEulerAngles({90, 0, 0});
+  model->AddComponent<engine::MeshRenderer>()->SetMesh("Hexagon");
+  model->AddComponent<VisibleMonitor>();
+  auto* col = go->AddComponent<engine::SphereCollider>();
+  col->SetRadius(0.4f);
+  col->SetIsTrigger(true);
+  Pea* coin = go->AddComponent<Pea>();
+  coin->count = 5;
+  go->SetActive(true);
+  m_Clock->rotationSpeed = 90.0f;
+  Step(30, 1.0f / 60.0f);
+  const float spun = m_Clock->currentRotation.Value();
+  ASSERT_GT(spun, 10.0f);
+  EXPECT_NEAR(engine::Quaternion::Angle(coin->GetTransform().Rotation(), engine::Quaternion::Identity()), 0.0f, 1e-3f)
+      << "the trigger does not turn";
+  const Vector3 face = model->GetTransform().Rotation() * Vector3::Up();  // the coin's face normal
+  EXPECT_NEAR(face.y, 0.0f, 1e-3f) << "still on its edge";
+  const Vector3 expected = engine::Quaternion::Euler(0, spun, 0) * (engine::Quaternion::Euler(90, 0, 0) * Vector3::Up());
+  EXPECT_NEAR(Vector3::Distance(face, expected), 0.0f, 1e-3f) << "turned by the clock's angle about the vertical";
+
+  Walker("Player", "Player", {-2, 0, 10});
+  Step(60, 0.02f);
+  EXPECT_EQ(m_Count, 5) << "collected through the pea's own trigger";
+}
+
 TEST_F(PeaTest, ClockWrapsPast360AndTellsBothValues) {
   m_Clock->rotationSpeed = 250.0f;
   m_Clock->currentRotation.SetValueWithoutEvent(359.0f);
