@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,15 +21,16 @@ namespace fs = std::filesystem;
 constexpr char kMagic[8] = {'Q', 'M', 'N', 'A', 'V', 'B', 'K', '1'};
 constexpr uint64_t kMaxFile = 256ull << 20;
 
-template <class T>
-void Put(std::vector<unsigned char>& out, const T& v) {
-  const auto* p = reinterpret_cast<const unsigned char*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
+void PutBytes(std::vector<unsigned char>& out, const void* data, size_t n) {
+  if (n == 0) return;
+  const size_t at = out.size();
+  out.resize(at + n);
+  std::memcpy(out.data() + at, data, n);
 }
 
-void PutBytes(std::vector<unsigned char>& out, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  out.insert(out.end(), p, p + n);
+template <class T>
+void Put(std::vector<unsigned char>& out, const T& v) {
+  PutBytes(out, &v, sizeof(T));
 }
 
 uint64_t Checksum(const unsigned char* p, size_t n) {
@@ -111,7 +113,7 @@ std::optional<Tile> Read(const fs::path& path, const std::vector<unsigned char>&
   return tile;
 }
 
-std::string Write(const fs::path& path, const std::vector<unsigned char>& key, const Tile& tile) {
+std::string Write(const fs::path& path, const std::vector<unsigned char>& key, const Tile& tile, size_t keep) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) return fmt::format("cannot create the folder: {}", error.message());
@@ -139,6 +141,19 @@ std::string Write(const fs::path& path, const std::vector<unsigned char>& key, c
     std::error_code ignored;
     fs::remove(aside, ignored);
     return fmt::format("cannot move the file into place: {}", error.message());
+  }
+  // The oldest tiles past `keep` go (the one just written is the newest).
+  std::vector<std::pair<fs::file_time_type, fs::path>> tiles;
+  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error))
+    if (it->path().extension() == ".navtile") {
+      std::error_code timeError;
+      const fs::file_time_type when = it->last_write_time(timeError);
+      if (!timeError) tiles.emplace_back(when, it->path());
+    }
+  if (tiles.size() > keep) {
+    std::sort(tiles.begin(), tiles.end());
+    for (size_t i = 0; i + keep < tiles.size(); ++i)
+      if (tiles[i].second != path) fs::remove(tiles[i].second, error);
   }
   return {};
 }

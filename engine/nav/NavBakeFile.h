@@ -31,8 +31,10 @@ std::filesystem::path PathFor(const std::filesystem::path& dir, uint64_t hash);
 /// other input, or it is damaged.
 std::optional<Tile> Read(const std::filesystem::path& path, const std::vector<unsigned char>& key);
 /// Keeps a tile for `key` at `path` (written aside, then moved into place, so that a reader
-/// never sees half a file). Returns an empty string, or what went wrong.
-std::string Write(const std::filesystem::path& path, const std::vector<unsigned char>& key, const Tile& tile);
+/// never sees half a file), and removes the oldest tiles of its folder past `keep`, so a
+/// level whose geometry differs at every load cannot fill the disk. Returns an empty
+/// string, or what went wrong.
+std::string Write(const std::filesystem::path& path, const std::vector<unsigned char>& key, const Tile& tile, size_t keep = 64);
 
 }  // namespace NavBakeFile
 }  // namespace engine

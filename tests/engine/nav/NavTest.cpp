@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "engine/io/LogCapture.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavBakeFile.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -437,6 +439,36 @@ TEST_F(NavTest, ATileKeptOnDiskServesTheNextRunOnlyForTheSameLevelAndNeverWhenDa
   EXPECT_EQ(FloorWithWall().BuildCount(), 1);
   EXPECT_TRUE(log.Contains("cannot keep the baked navmesh")) << (log.Lines().empty() ? "" : log.Lines().back());
   NavMesh::SetBakeFolder({});
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavBakeFileTest, AFolderKeepsItsNewestTilesOnly) {
+  // A level whose geometry differs at every load writes a new tile each run: the folder
+  // keeps the newest few and removes the rest.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qm-navkeep-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const NavBakeFile::Tile tile{{1, 2, 3, 4}, 1};
+  const std::vector<unsigned char> key{9, 9};
+  for (uint64_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(NavBakeFile::Write(NavBakeFile::PathFor(dir, i), key, tile, 3), "");
+    fs::last_write_time(NavBakeFile::PathFor(dir, i), fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
+  }
+  // The 4th and 5th writes each removed the oldest then.
+  for (uint64_t i = 0; i < 5; ++i) EXPECT_EQ(fs::exists(NavBakeFile::PathFor(dir, i)), i >= 2) << i;
+  ASSERT_EQ(NavBakeFile::Write(NavBakeFile::PathFor(dir, 7), key, tile, 3), "");
+  size_t left = 0;
+  for (auto& e : fs::directory_iterator(dir)) left += e.path().extension() == ".navtile";
+  EXPECT_EQ(left, 3u);
+  EXPECT_TRUE(fs::exists(NavBakeFile::PathFor(dir, 7))) << "the tile just written stays";
+  auto read = NavBakeFile::Read(NavBakeFile::PathFor(dir, 7), key);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->data, tile.data);
+  EXPECT_FALSE(NavBakeFile::Read(NavBakeFile::PathFor(dir, 7), {9, 8}).has_value()) << "another key";
   fs::remove_all(dir);
 }
 
