@@ -7,10 +7,11 @@
 // peas of each value (with "trail": peas per trail for a value, "peaSpacing": metres kept
 // between groups, "nearHazards": values laid beside the hazard blocks, "onDunes": values
 // laid on the dunes' tops), walkable dunes ("dunes": how many, "duneHeight" and
-// "duneRadius": [least, most] metres, the radius where a dune meets the floor), hazard blocks, solid props and bots. Everything
-// else (sky,
-// backdrop, the island's rim, the camera rig, the player, the fall line, the HUD's
-// scene objects) is the same for every arena and made here.
+// "duneRadius": [least, most] metres, the radius where a dune meets the floor), hazard
+// blocks, solid props, bots, and optionally the sun ("sun": [height above the horizon,
+// turn about the vertical] in degrees, default [50, 35]). Everything else (sky, backdrop,
+// the island's rim, the camera rig, the player, the fall line, the HUD's scene objects) is
+// the same for every arena and made here.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
