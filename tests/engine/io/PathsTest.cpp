@@ -93,6 +93,9 @@ TEST_F(PathsTest, ConfigAndStateFollowTheOptionThenTheirXdgVariableThenHome) {
       {"state: home", &Paths::StateDir, "XDG_STATE_HOME", std::nullopt, std::nullopt, "home/.local/state/quillmarch"},
       {"state: empty xdg is ignored", &Paths::StateDir, "XDG_STATE_HOME", std::nullopt, "", "home/.local/state/quillmarch"},
       {"state: option wins", &Paths::StateDir, "XDG_STATE_HOME", "cli", "/st", "cli"},
+      {"cache: xdg", &Paths::CacheDir, "XDG_CACHE_HOME", std::nullopt, "/ca", "ca/quillmarch"},
+      {"cache: home", &Paths::CacheDir, "XDG_CACHE_HOME", std::nullopt, std::nullopt, "home/.cache/quillmarch"},
+      {"cache: under the option, its own folder", &Paths::CacheDir, "XDG_CACHE_HOME", "cli", "/ca", "cli/cache"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
