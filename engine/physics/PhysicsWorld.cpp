@@ -155,6 +155,9 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       return;
     }
     m_Kept = true;
+    // When one side keeps points no farther than Bullet's default (a character's sensors),
+    // every pair of members reaches that far: worked out once, not per pair.
+    const bool sameReach = a.keeps <= gContactBreakingThreshold || b.keeps <= gContactBreakingThreshold;
     for (int i = 0; i < a.count; ++i) {
       btCollisionObject* oa = a.Object(i);
       if (!oa) continue;
@@ -164,7 +167,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
         btCollisionObject* ob = b.Object(j);
         if (!ob) continue;
         btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(i * b.count + j)];
-        const btScalar k = ReachOf(oa, ob);
+        const btScalar k = sameReach ? gContactBreakingThreshold : ReachOf(oa, ob);
         const btVector3 r(k, k, k);
         const int index = i * b.count + j;
         if ((k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j))) || !impl.MayMeet(oa, ob)) {
