@@ -635,6 +635,12 @@ TEST_F(PhysicsTest, SensorsOfOneBodyEachReportWhatTheyTouchAndNothingElse) {
   zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
   Record(zone);
   std::map<std::string, GameObject*> sensors;
+  // Lines that read "<step> <text>" exactly ("A" is not "ABack").
+  auto Exactly = [&](const std::string& text) {
+    int n = 0;
+    for (const auto& l : m_Log) n += l.size() > text.size() && l.compare(l.find(' ') + 1, std::string::npos, text) == 0;
+    return n;
+  };
   auto bean = [&](const std::string& name, Vector3 at) {
     GameObject* root = GameObject::Create(name);
     root->GetTransform().SetPosition(at);
@@ -677,10 +683,10 @@ TEST_F(PhysicsTest, SensorsOfOneBodyEachReportWhatTheyTouchAndNothingElse) {
   Steps(2);
   EXPECT_EQ(Count("AFront trigger-enter Wall"), 1);
   EXPECT_EQ(Count("Wall trigger-enter AFront"), 1);
-  EXPECT_EQ(Count("BFront trigger-enter A"), 1);
+  EXPECT_EQ(Exactly("BFront trigger-enter A"), 1);
   EXPECT_EQ(Count("BFront trigger-enter ABack"), 1);
   EXPECT_EQ(Count("ABack trigger-enter BFront"), 1);
-  EXPECT_EQ(Count("ABack trigger-enter B"), 1);
+  EXPECT_EQ(Exactly("ABack trigger-enter B"), 1);
   EXPECT_EQ(Count("AGround trigger-enter Floor"), 1);  // it stayed on the floor through the move
   EXPECT_EQ(Count("AGround trigger-exit"), 0);
 
@@ -704,7 +710,8 @@ TEST_F(PhysicsTest, SensorsOfOneBodyEachReportWhatTheyTouchAndNothingElse) {
   EXPECT_EQ(Count("Zone trigger-enter BBack"), 0);
   EXPECT_EQ(Count("BFront trigger-enter Zone"), 1);
   EXPECT_EQ(Count("BFront trigger-exit ABack"), 1);
-  EXPECT_EQ(Count("ABack trigger-exit B"), 2);  // B's capsule and front sensor
+  EXPECT_EQ(Exactly("ABack trigger-exit B"), 1);
+  EXPECT_EQ(Count("ABack trigger-exit BFront"), 1);
   b->GetTransform().SetPosition({4, 0, 0});
   Steps(2);
   EXPECT_EQ(Count("Zone trigger-exit BFront"), 1);
