@@ -2,6 +2,8 @@
 // for the other phases.
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
 #include "engine/physics/BulletMemory.h"
@@ -21,6 +23,22 @@ void detail::DynamicsWorld::updateAabbs() {
   const btScalar pad = gContactBreakingThreshold;  // as Bullet pads every bound
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* obj = m_collisionObjects[i];
+    if (obj->getUserIndex() == kTriggerGroupObject) {
+      // Each member bounded as its own entry would be; the group by all of them.
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      const btVector3 padding(pad, pad, pad);
+      for (ColliderState* t : static_cast<BodyState*>(obj->getUserPointer())->triggers) {
+        if (!t->object) continue;
+        t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
+        t->boundsMin -= padding;
+        t->boundsMax += padding;
+        lo.setMin(t->boundsMin);
+        hi.setMax(t->boundsMax);
+      }
+      if (lo.x() > hi.x()) lo = hi = obj->getWorldTransform().getOrigin();  // (a group always has members)
+      m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), lo, hi, m_dispatcher1);
+      continue;
+    }
     if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
     const btRigidBody* body = btRigidBody::upcast(obj);
     // A kinematic body's velocities are those of its pushed move, derived as the step began.
@@ -81,36 +99,185 @@ btScalar KeepsPointsTo(const btCollisionObject* o) {
   return BT_LARGE_FLOAT;
 }
 
+// How far apart two objects' bounds may be and still hold a contact: the manifold's
+// breaking distance is the smaller of the two shapes' (Bullet's relative threshold), or
+// Bullet's default; the bounds of objects that never moved are not padded, so pad here.
+btScalar ReachOf(const btCollisionObject* o0, const btCollisionObject* o1) {
+  return btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(o0), KeepsPointsTo(o1)));
+}
+
+/// Drops the points an algorithm kept, for a pair with no contact to find.
+void ClearPoints(btCollisionAlgorithm& algorithm) {
+  static thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  algorithm.getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+
+/// The pair of a trigger group and another entry (an object, or another group): every pair
+/// of members runs as the near callback below runs a pair of entries, each with its own
+/// algorithm (found on the member's own object, so with its own manifold) made when its
+/// bounds first come within reach and kept while the group's pair lasts.
+class GroupPairAlgorithm final : public btCollisionAlgorithm {
+ public:
+  explicit GroupPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
+  ~GroupPairAlgorithm() override { Release(); }
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*, const btDispatcherInfo&,
+                        btManifoldResult*) override {}  // the near callback runs the members
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& out) override {
+    for (int i = 0; i < m_Count; ++i)
+      if (m_Members[i]) m_Members[i]->getAllContactManifolds(out);
+  }
+
+  template <class World>  // the world's Impl, which asks whether two members may meet
+  void Run(const World& impl, const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
+           const btDispatcherInfo& info) {
+    const Side a(p0), b(p1);
+    // (A group leaves the world whenever its members change, and its pairs with it; the
+    // check keeps a pair from reading past its members should that ever not hold.)
+    if (!m_Members || m_Count != a.count * b.count) {
+      Release();
+      m_Count = a.count * b.count;
+      m_Members = static_cast<btCollisionAlgorithm**>(btAlignedAlloc(sizeof(btCollisionAlgorithm*) * m_Count, 16));
+      for (int i = 0; i < m_Count; ++i) m_Members[i] = nullptr;
+    }
+    // Most pairs are candidates only, the two entries' bounds apart by more than any of
+    // their members keeps points to: one test for all of them.
+    const btScalar keep = btMax(gContactBreakingThreshold, btMin(a.keeps, b.keeps));
+    const btVector3 reach(keep, keep, keep);
+    if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(p0.m_aabbMin - reach, p0.m_aabbMax + reach, p1.m_aabbMin, p1.m_aabbMax)) {
+      if (m_Kept) Clear();
+      return;
+    }
+    m_Kept = true;
+    // When one side keeps points no farther than Bullet's default (a character's sensors),
+    // every pair of members reaches that far: worked out once, not per pair.
+    const bool sameReach = a.keeps <= gContactBreakingThreshold || b.keeps <= gContactBreakingThreshold;
+    for (int i = 0; i < a.count; ++i) {
+      btCollisionObject* oa = a.Object(i);
+      if (!oa) continue;
+      const btVector3& aMin = a.Min(i);
+      const btVector3& aMax = a.Max(i);
+      for (int j = 0; j < b.count; ++j) {
+        btCollisionObject* ob = b.Object(j);
+        if (!ob) continue;
+        btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(i * b.count + j)];
+        const btScalar k = sameReach ? gContactBreakingThreshold : ReachOf(oa, ob);
+        const btVector3 r(k, k, k);
+        const int index = i * b.count + j;
+        if ((k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j))) || !impl.MayMeet(oa, ob)) {
+          if (member && MayHold(index)) {
+            ClearPoints(*member);
+            m_Holding &= ~Bit(index);
+          }
+          continue;
+        }
+        if (!m_dispatcher->needsCollision(oa, ob)) continue;
+        btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
+        if (!member) member = m_dispatcher->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!member) continue;
+        btManifoldResult result(&wa, &wb);
+        member->processCollision(&wa, &wb, info, &result);
+        m_Holding |= Bit(index);
+      }
+    }
+  }
+
+ private:
+  /// One side of the pair: a group's members with their own bounds, or a single entry.
+  struct Side {
+    explicit Side(const btBroadphaseProxy& p) : proxy(p) {
+      auto* o = static_cast<btCollisionObject*>(p.m_clientObject);
+      if (o->getUserIndex() == kTriggerGroupObject) {
+        const BodyState& group = *static_cast<const BodyState*>(o->getUserPointer());
+        members = &group.triggers;
+        count = static_cast<int>(members->size());
+        keeps = group.triggersKeep;
+      } else {
+        single = o;
+        keeps = KeepsPointsTo(o);
+      }
+    }
+    btScalar keeps = BT_LARGE_FLOAT;  // the farthest any member keeps points to
+    btCollisionObject* Object(int i) const { return members ? (*members)[static_cast<size_t>(i)]->object.get() : single; }
+    const btVector3& Min(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMin : proxy.m_aabbMin; }
+    const btVector3& Max(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMax : proxy.m_aabbMax; }
+    const btBroadphaseProxy& proxy;
+    const std::vector<ColliderState*>* members = nullptr;
+    btCollisionObject* single = nullptr;
+    int count = 1;
+  };
+
+  /// Drops the points of every member.
+  void Clear() {
+    for (int i = 0; i < m_Count; ++i)
+      if (m_Members[i] && MayHold(i)) ClearPoints(*m_Members[i]);
+    m_Kept = false;
+    m_Holding = 0;
+  }
+  // Which members ran since their points were last dropped (past the 64th: all of them).
+  static uint64_t Bit(int index) { return index < 64 ? uint64_t{1} << index : 0; }
+  bool MayHold(int index) const { return index >= 64 || (m_Holding & Bit(index)) != 0; }
+  void Release() {
+    for (int i = 0; i < m_Count; ++i)
+      if (btCollisionAlgorithm* a = m_Members[i]) {
+        a->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(a);
+      }
+    if (m_Members) btAlignedFree(m_Members);
+    m_Members = nullptr;
+    m_Count = 0;
+    m_Holding = 0;
+  }
+
+  btCollisionAlgorithm** m_Members = nullptr;  // a's i-th with b's j-th at i * (b's count) + j
+  int m_Count = 0;
+  bool m_Kept = false;  // some member may hold points
+  uint64_t m_Holding = 0;
+};
+
+}  // namespace
+
 // The broadphase keeps pairs while their tree boxes overlap, which reach well past the
 // objects' own bounds. A pair whose bounds are apart by more than the distance out to which
 // Bullet keeps the pair's points has no contact to find, so its narrowphase would only
 // drop the points it kept: drop them here and skip the shape test.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                      const btDispatcherInfo& info) {
   const btBroadphaseProxy* p0 = pair.m_pProxy0;
   const btBroadphaseProxy* p1 = pair.m_pProxy1;
-  // The manifold's breaking distance is the smaller of the two shapes' (Bullet's relative
-  // threshold), or Bullet's default; the bounds of objects that never moved are not padded,
-  // so pad here.
-  const btScalar keep =
-      btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(static_cast<const btCollisionObject*>(p0->m_clientObject)),
-                                             KeepsPointsTo(static_cast<const btCollisionObject*>(p1->m_clientObject))));
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (o0->getUserIndex() == kTriggerGroupObject || o1->getUserIndex() == kTriggerGroupObject) {
+    if (!pair.m_algorithm) {
+      btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+      pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(GroupPairAlgorithm))) GroupPairAlgorithm(ci);
+    }
+    static_cast<GroupPairAlgorithm*>(pair.m_algorithm)
+        ->Run(*static_cast<Dispatcher&>(dispatcher).impl, *p0, *p1, info);
+    return;
+  }
+  const btScalar keep = ReachOf(o0, o1);
   const btVector3 reach(keep, keep, keep);
   if (keep >= BT_LARGE_FLOAT ||
       TestAabbAgainstAabb2(p0->m_aabbMin - reach, p0->m_aabbMax + reach, p1->m_aabbMin, p1->m_aabbMax)) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
-  if (!pair.m_algorithm) return;
-  static thread_local btManifoldArray manifolds;
-  manifolds.resize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i)
-    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+  if (pair.m_algorithm) ClearPoints(*pair.m_algorithm);
 }
-}  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher.setNearCallback(&NearCallback);
+  dispatcher.impl = this;
+  // A group's pair lives in the dispatcher's pool of algorithms, whose blocks fit Bullet's largest.
+  static_assert(sizeof(GroupPairAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
@@ -141,12 +308,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  // The trigger groups' pairs hold algorithms on their members' objects: they go first.
+  for (auto& b : bodies) RemoveTriggerGroup(*b);
   for (auto& b : bodies) {
     if (b->inWorld) world.removeRigidBody(b->body.get());
     if (b->life->alive) b->owner->SetPhysicsState(nullptr);
   }
   for (auto& c : colliders) {
-    if (c->object) world.removeCollisionObject(c->object.get());
+    if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
     if (c->life->alive) c->owner->SetPhysicsState(nullptr);
   }
   world.getPairCache()->setOverlapFilterCallback(nullptr);  // the filter goes before the world

@@ -13,8 +13,12 @@
 //
 // Each body is one btRigidBody whose shape is its single solid collider (when that one
 // sits at the body's origin) or a compound of all its solid colliders. Static colliders
-// and every trigger get a collision object of their own; a trigger on a body follows the
-// body's pose. Touching pairs are read from Bullet's contact manifolds after the step,
+// and every trigger get a collision object of their own; a trigger on a body follows its
+// own transform. The triggers riding on one body share a single broadphase entry, the
+// body's trigger group, bounded by all of them: a character's five sensors are one entry
+// to re-bound and one pair to find per neighbour instead of five. A group's pair runs the
+// pairs of its members (each trigger's own object against the other, with its own
+// algorithm and manifold), as if each trigger had its own entry. Touching pairs are read from Bullet's contact manifolds after the step,
 // resolved to engine colliders (compound children by the contact's child index), sorted
 // by a pair key of collider ids, and merged with the previous step's sorted list: no hash
 // maps and, once the vectors have grown, no allocation per step.
@@ -71,6 +75,9 @@ struct ColliderState {
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
   btScalar keepsPointsTo = BT_LARGE_FLOAT;     // its object's shape's contact breaking distance
   btTransform localToBody = btTransform::getIdentity();
+  // A trigger on a body: the bounds of its object as of this step's bounds update, padded
+  // as Bullet pads an entry's (its body's trigger group is bounded by these).
+  btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   btTransform centerOffset = btTransform::getIdentity();  // shape centre within the collider's transform (never turned)
   // The transform's world pose and scale when we last pushed it.
   Vector3 pos, scale{1, 1, 1};
@@ -100,6 +107,9 @@ struct BodyState {
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
   std::vector<ColliderState*> triggers;
+  // The broadphase entry of the triggers (in the world while the body is and has some).
+  std::unique_ptr<btCollisionObject> triggerGroup;
+  btScalar triggersKeep = 0;  // the farthest one of them keeps contact points to
   Vector3 pos, scale{1, 1, 1};
   Quaternion rot;
   uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
@@ -112,7 +122,7 @@ struct BodyState {
 
 namespace detail {
 
-enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2, kTriggerGroupObject = 3 };
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -161,6 +171,14 @@ inline uint64_t StampBelowBody(const Transform& t, const Transform& body) {
     s = s * 1000003u + p.ChangeCount() + (reinterpret_cast<uintptr_t>(&p) >> 4);
   }
   return s;
+}
+/// A trigger's stamp (as TransformStamp), given its parent's TransformStamp: siblings share that walk.
+inline uint64_t StampUnder(const Transform& t, uint64_t parentStamp) {
+  return parentStamp * 1000003u + t.ChangeCount() + (reinterpret_cast<uintptr_t>(&t) >> 4);
+}
+inline uint64_t TriggerStamp(const Transform& t) {
+  const GameObject* parent = t.GetGameObject().Parent();
+  return parent ? StampUnder(t, TransformStamp(parent->GetTransform())) : TransformStamp(t);
 }
 /// A component's transform without the out-of-line call.
 inline Transform& TransformOf(const Component& c) { return c.GetGameObject().GetTransform(); }
@@ -211,10 +229,18 @@ struct PhysicsWorld::Impl {
   // The dispatcher's list of touching pairs has room for a busy level from the start.
   struct Dispatcher : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { m_manifoldsPtr.reserve(1024); }
+    Impl* impl = nullptr;  // for the pairs of trigger groups, which the near callback runs
   } dispatcher{&config};
   btDbvtBroadphase broadphase;
+  btSphereShape groupShape{0.01f};  // a trigger group's stand-in shape: it is bounded and tested by its members
   physics::ContactSolver solver;
   detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  /// Whether two collision objects (no trigger groups) may meet: what the broadphase filter
+  /// asks of a pair, and a trigger group of each pair of its members.
+  bool MayMeet(const btCollisionObject* o0, const btCollisionObject* o1) const;
+  /// The dispatcher's near callback: trigger groups' pairs, and the bounds check before a pair's shape test.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
   struct Filter : btOverlapFilterCallback {
     Impl* impl = nullptr;
@@ -277,6 +303,8 @@ struct PhysicsWorld::Impl {
   btRigidBody* LiveBody(const Rigidbody& rb);
   void MarkSubtreeDirty(GameObject& go);
   void AddTriggerObject(ColliderState& c, const btTransform& pose, bool onBody);
+  void AddTriggerGroup(BodyState& b);
+  void RemoveTriggerGroup(BodyState& b);
   void WakeTouching(const btCollisionObject* obj);
   // 5. poses
   void PushPoses();

@@ -65,28 +65,58 @@ void PhysicsWorld::Impl::PushPoses() {
       }
     }
     // Triggers on a body follow their own transforms: a sensor under a model that turns
-    // to face the way its character runs turns with it. Sibling sensors share their
-    // parent's world rotation, walked once.
+    // to face the way its character runs turns with it. Siblings (a character's sensors
+    // share one parent) share their parent's walk: its stamp, its world pose and, for the
+    // same local rotation, their world rotation and its matrix.
     const Transform* walkedParent = nullptr;
+    uint64_t parentStamp = 0;
+    bool parentWalked = false;
+    Vector3 parentPos, parentX, parentY, parentZ;  // the parent's world origin and axes (scaled)
     Quaternion parentRot;
+    const ColliderState* placed = nullptr;  // the last sibling placed under walkedParent
     for (ColliderState* c : b.triggers) {
       if (!c->object) continue;
       Transform& ct = TransformOf(*c->owner);
-      uint64_t cs = TransformStamp(ct);
-      if (cs == c->stamp) continue;
-      c->stamp = cs;
-      c->pos = WalkPosition(ct);
       const Transform* parent = ParentOf(ct);
       if (!parent) {
+        const uint64_t cs = TransformStamp(ct);
+        if (cs == c->stamp) continue;
+        c->stamp = cs;
+        c->pos = WalkPosition(ct);
         c->rot = ct.LocalRotation();
-      } else {
-        if (parent != walkedParent) {
-          walkedParent = parent;
-          parentRot = WalkRotation(*parent);
-        }
-        c->rot = WalkRotationUnder(ct, parentRot);
+        c->object->setWorldTransform(ColliderWorld(*c));
+        continue;
       }
-      c->object->setWorldTransform(ColliderWorld(*c));  // never sleeps: bounded as the step begins
+      if (parent != walkedParent) {
+        walkedParent = parent;
+        parentStamp = TransformStamp(*parent);
+        parentWalked = false;
+        placed = nullptr;
+      }
+      const uint64_t cs = StampUnder(ct, parentStamp);
+      if (cs == c->stamp) continue;
+      c->stamp = cs;
+      if (!parentWalked) {
+        parentWalked = true;
+        parentPos = WalkPosition(*parent);
+        parentRot = WalkRotation(*parent);
+        parentX = WalkLinear(*parent, {1, 0, 0});
+        parentY = WalkLinear(*parent, {0, 1, 0});
+        parentZ = WalkLinear(*parent, {0, 0, 1});
+      }
+      const Vector3 local = ct.LocalPosition();
+      c->pos = parentPos + parentX * local.x + parentY * local.y + parentZ * local.z;
+      const Quaternion& localRot = ct.LocalRotation();
+      if (placed && SamePose(Vector3{}, localRot, Vector3{}, TransformOf(*placed->owner).LocalRotation())) {
+        // The same world rotation as the sibling's, so the same matrix (ColliderWorld's, bit for bit).
+        c->rot = placed->rot;
+        const btTransform pose(placed->object->getWorldTransform().getBasis(), ToBt(c->pos));
+        c->object->setWorldTransform(btTransform(pose.getBasis(), pose(c->centerOffset.getOrigin())));
+      } else {
+        c->rot = WalkRotationUnder(ct, parentRot);
+        c->object->setWorldTransform(ColliderWorld(*c));  // never sleeps: bounded as the step begins
+      }
+      placed = c;
     }
   }
   for (auto& cp : colliders) {

@@ -26,6 +26,14 @@ void PhysicsWorld::Impl::Overlap(btCollisionObject& probe, uint32_t layerMask, b
     bool triggers;
     std::vector<Collider*>* out;
     const btCollisionObject* probe;
+    std::vector<const BodyState*>* groups;
+    // A trigger group is no shape to test: its members are tested after the sweep, if asked for.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (obj->getUserIndex() != kTriggerGroupObject) return ContactResultCallback::needsCollision(proxy);
+      if (triggers) groups->push_back(static_cast<const BodyState*>(obj->getUserPointer()));
+      return false;
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       if (cp.getDistance() > 0) return 0;
@@ -43,10 +51,16 @@ void PhysicsWorld::Impl::Overlap(btCollisionObject& probe, uint32_t layerMask, b
   cb.triggers = includeTriggers;
   cb.out = &out;
   cb.probe = &probe;
+  static thread_local std::vector<const BodyState*> groups;
+  groups.clear();
+  cb.groups = &groups;
   cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
   cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
   if (!movingBodiesOnly) {
     world.contactTest(&probe, cb);
+    for (const BodyState* b : groups)
+      for (const ColliderState* t : b->triggers)
+        if (t->object) world.contactPairTest(&probe, t->object.get(), cb);
     return;
   }
   struct Candidates : btBroadphaseAabbCallback {
@@ -116,7 +130,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     uint32_t mask = 0;
     bool triggers = false;
     ColliderState* hit = nullptr;
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    std::vector<const BodyState*>* groups = nullptr;
+    // A trigger group is no shape to test: its members are tested after the sweep, if asked for.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (obj->getUserIndex() != kTriggerGroupObject) return true;
+      if (triggers) groups->push_back(static_cast<const BodyState*>(obj->getUserPointer()));
+      return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       const btCollisionObject* o = r.m_collisionObject;
@@ -130,7 +151,15 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   cb.impl = &m;
   cb.mask = layerMask;
   cb.triggers = includeTriggers;
+  static thread_local std::vector<const BodyState*> groups;
+  groups.clear();
+  cb.groups = &groups;
   m.world.rayTest(from, to, cb);
+  const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+  for (const BodyState* b : groups)
+    for (const ColliderState* t : b->triggers)
+      if (t->object)
+        btCollisionWorld::rayTestSingle(fromPose, toPose, t->object.get(), t->shape.get(), t->object->getWorldTransform(), cb);
   if (!cb.hasHit() || !cb.hit) return false;
   if (out) {
     out->point = FromBt(cb.m_hitPointWorld);

@@ -34,13 +34,10 @@ FilterInfo InfoOf(const btCollisionObject* o) {
 }
 }  // namespace
 
-bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-  if (!o0 || !o1) return false;
+bool PhysicsWorld::Impl::MayMeet(const btCollisionObject* o0, const btCollisionObject* o1) const {
   FilterInfo a = InfoOf(o0), b = InfoOf(o1);
   if (!a.hasBody && !b.hasBody) return false;
-  if (!impl->self.LayersCollide(a.layer, b.layer)) return false;
+  if (!self.LayersCollide(a.layer, b.layer)) return false;
   // A trigger following a body never reports its own body.
   if (o0->getUserIndex() == kColliderObject && o1->getUserIndex() == kBodyObject &&
       static_cast<const ColliderState*>(o0->getUserPointer())->body == o1->getUserPointer())
@@ -55,6 +52,19 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
   }
   if (a.trigger || b.trigger) return true;
   return a.dynamic || b.dynamic;
+}
+
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (!o0 || !o1) return false;
+  const bool group0 = o0->getUserIndex() == kTriggerGroupObject, group1 = o1->getUserIndex() == kTriggerGroupObject;
+  if (!group0 && !group1) return impl->MayMeet(o0, o1);
+  // A trigger group meets whatever is not its own body: its pair asks of each pair of
+  // members whether they may meet, every step (so a changed layer matrix holds at once).
+  if (group0 && o1->getUserIndex() == kBodyObject && o1->getUserPointer() == o0->getUserPointer()) return false;
+  if (group1 && o0->getUserIndex() == kBodyObject && o0->getUserPointer() == o1->getUserPointer()) return false;
+  return true;
 }
 
 // ============================================================ 4. structure
@@ -97,7 +107,29 @@ void PhysicsWorld::Impl::AddTriggerObject(ColliderState& c, const btTransform& p
   c.object->setCollisionFlags(flags);
   c.object->setActivationState(onBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c.keepsPointsTo = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
-  world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // A trigger on a body enters the broadphase through its body's trigger group.
+  if (!onBody) world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::AddTriggerGroup(BodyState& b) {
+  b.triggerGroup = std::make_unique<btCollisionObject>();
+  btCollisionObject& g = *b.triggerGroup;
+  g.setCollisionShape(&groupShape);
+  g.setUserIndex(kTriggerGroupObject);
+  g.setUserPointer(&b);
+  g.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  g.setActivationState(DISABLE_DEACTIVATION);
+  // Bounded by its members from the first bounds update on; until then where the body is.
+  g.setWorldTransform(b.body->getWorldTransform());
+  b.triggersKeep = 0;
+  for (const ColliderState* t : b.triggers) b.triggersKeep = std::max(b.triggersKeep, t->keepsPointsTo);
+  world.addCollisionObject(&g, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::RemoveTriggerGroup(BodyState& b) {
+  // Its pairs go with it, and with them its members' algorithms and manifolds.
+  if (b.triggerGroup) world.removeCollisionObject(b.triggerGroup.get());
+  b.triggerGroup.reset();
 }
 
 // Bodies asleep on something that leaves or moves would hang in the air: wake them.
@@ -114,13 +146,21 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
 void PhysicsWorld::Impl::LeaveCollider(ColliderState& c) {
   if (c.object) {
     WakeTouching(c.object.get());
-    world.removeCollisionObject(c.object.get());
+    if (c.object->getBroadphaseHandle())
+      world.removeCollisionObject(c.object.get());
+    else if (c.body)
+      RemoveTriggerGroup(*c.body);  // a member of its body's group, whose pairs hold algorithms on this object
     c.object.reset();
   }
   if (c.body) {
-    auto& list = c.trigger ? c.body->triggers : c.body->solids;
+    BodyState& b = *c.body;
+    auto& list = c.trigger ? b.triggers : b.solids;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-    if (!c.trigger) c.body->dirty = true;
+    if (!c.trigger) b.dirty = true;
+    // The others' group comes back at once: their pairs are found again as the next step begins.
+    if (c.trigger && b.inWorld && !b.triggerGroup &&
+        std::any_of(b.triggers.begin(), b.triggers.end(), [](const ColliderState* t) { return t->object != nullptr; }))
+      AddTriggerGroup(b);
     c.body = nullptr;
   }
   c.childIndex = -1;
@@ -172,11 +212,8 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
   }
-  for (ColliderState* t : b.triggers)
-    if (t->object) {
-      world.removeCollisionObject(t->object.get());
-      t->object.reset();
-    }
+  RemoveTriggerGroup(b);
+  for (ColliderState* t : b.triggers) t->object.reset();
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
@@ -300,9 +337,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
       BuildShape(*tc, s);
     }
     tc->localToBody = inv * ColliderWorld(*tc);
-    tc->stamp = TransformStamp(ct);
+    tc->stamp = TriggerStamp(ct);
     AddTriggerObject(*tc, ColliderWorld(*tc), true);
   }
+  if (!b.triggers.empty()) AddTriggerGroup(b);
   b.dirty = false;
 }
 

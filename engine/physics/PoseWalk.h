@@ -24,6 +24,14 @@ inline Vector3 WalkPosition(const Transform& t) {
   return p;
 }
 
+/// The linear part of `t`'s world transform (each level's rotation and scale, no
+/// translation) applied to `v`: a child's world position is its parent's plus this of its
+/// local position, up to roundings.
+inline Vector3 WalkLinear(const Transform& t, Vector3 v) {
+  for (const Transform* a = &t; a; a = ParentOf(*a)) v = a->LocalRotation() * Vector3::Scale(a->LocalScale(), v);
+  return v;
+}
+
 /// Folds `t`'s chain of transforms from the root down: `root(rootTransform)` first, then
 /// `step(value, child)` for each level below it. Chains deeper than any level builds
 /// return `deep()` (the transform's own walk) instead.

@@ -39,6 +39,15 @@ bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3&
     if (gap > 0) return false;
     consider(gap, btVector3(r[0][j], r[1][j], r[2][j]), along);
   }
+  // Boxes standing on a shared up axis (a character's sensors over the course's tiles, both
+  // turned about the vertical only): every cross axis is then that up axis or one of the
+  // face axes already tested, so the face axes decide. (Within the slack of an exact
+  // parallel, the cross axes could add no more than a rounding.)
+  if (btFabs(r[1][1]) >= btScalar(1) - btScalar(1e-6)) {
+    normal = ra * -bestAxis;
+    depth = -best;
+    return true;
+  }
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -620,6 +622,125 @@ TEST_F(PhysicsTest, SensorBoxOnABodyCrossesATileOncePerPass) {
     Object::Destroy(runner);
     Steps(1);
   }
+}
+
+TEST_F(PhysicsTest, SensorsOfOneBodyEachReportWhatTheyTouchAndNothingElse) {
+  // Two beans with a capsule and front, back and ground sensors, as the characters carry
+  // them: each sensor hears what overlaps it (the floor, a wall, a zone, the other bean's
+  // capsule and sensors), never its own body or a sibling; queries find them one by one.
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::Ground);
+  GameObject* wall = Box("Wall", {0, 0.6f, 2.0f}, {4, 1, 0.5f}, Layers::Wall);
+  Record(wall);
+  GameObject* zone = Box("Zone", {-3, 0.5f, 0}, {1, 1, 1}, Layers::Trigger);
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  std::map<std::string, GameObject*> sensors;
+  // Lines that read "<step> <text>" exactly ("A" is not "ABack").
+  auto Exactly = [&](const std::string& text) {
+    int n = 0;
+    for (const auto& l : m_Log) n += l.size() > text.size() && l.compare(l.find(' ') + 1, std::string::npos, text) == 0;
+    return n;
+  };
+  auto bean = [&](const std::string& name, Vector3 at) {
+    GameObject* root = GameObject::Create(name);
+    root->GetTransform().SetPosition(at);
+    auto* capsule = root->AddComponent<CapsuleCollider>();
+    capsule->SetCenter({0, 0.75f, 0});
+    capsule->SetRadius(0.42f);
+    capsule->SetHeight(1.5f);
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+    GameObject* model = GameObject::Create(name + "Model");
+    model->GetTransform().SetParent(&root->GetTransform(), false);
+    auto sensor = [&](const std::string& part, Vector3 local, Vector3 size) {
+      GameObject* go = GameObject::Create(name + part);
+      go->GetTransform().SetParent(&model->GetTransform(), false);
+      go->GetTransform().SetLocalPosition(local);
+      auto* box = go->AddComponent<BoxCollider>();
+      box->SetSize(size);
+      box->SetIsTrigger(true);
+      Record(go);
+      sensors[name + part] = go;
+    };
+    sensor("Front", {0, 0.6f, 0.52f}, {0.5f, 0.5f, 0.2f});
+    sensor("Back", {0, 0.6f, -0.52f}, {0.5f, 0.5f, 0.2f});
+    sensor("Ground", {0, 0, 0}, {0.5f, 0.16f, 0.5f});
+    return root;
+  };
+  GameObject* a = bean("A", {0, 0, 0});
+  GameObject* b = bean("B", {4, 0, 0});
+  Steps(2);
+  // Standing apart: only the ground sensors, on the floor.
+  EXPECT_EQ(Count("AGround trigger-enter Floor"), 1);
+  EXPECT_EQ(Count("BGround trigger-enter Floor"), 1);
+  EXPECT_EQ(Count("trigger-enter"), 2) << m_Log.back();
+
+  // A's front sensor into the wall; B just behind A, its front sensor in A's capsule and
+  // back sensor, and A's back sensor in B's capsule.
+  a->GetTransform().SetPosition({0, 0, 1.2f});
+  b->GetTransform().SetPosition({0, 0, 0.2f});
+  Steps(2);
+  EXPECT_EQ(Count("AFront trigger-enter Wall"), 1);
+  EXPECT_EQ(Count("Wall trigger-enter AFront"), 1);
+  EXPECT_EQ(Exactly("BFront trigger-enter A"), 1);
+  EXPECT_EQ(Count("BFront trigger-enter ABack"), 1);
+  EXPECT_EQ(Count("ABack trigger-enter BFront"), 1);
+  EXPECT_EQ(Exactly("ABack trigger-enter B"), 1);
+  EXPECT_EQ(Count("AGround trigger-enter Floor"), 1);  // it stayed on the floor through the move
+  EXPECT_EQ(Count("AGround trigger-exit"), 0);
+
+  // A sensor that goes while it touches gives its exits; its siblings stay, with no new enter.
+  Object::Destroy(sensors["AFront"]);
+  Steps(2);
+  EXPECT_EQ(Count("Wall trigger-exit AFront"), 1);
+  EXPECT_EQ(Count("AGround trigger-enter Floor"), 1);
+  EXPECT_EQ(Count("ABack trigger-enter BFront"), 1);
+  EXPECT_EQ(Count("AGround trigger-exit"), 0);
+  EXPECT_EQ(Count("ABack trigger-exit"), 0);
+  const int backStays = Count("ABack trigger-stay BFront");
+  Steps(1);
+  EXPECT_EQ(Count("ABack trigger-stay BFront"), backStays + 1);
+
+  // B walks into the zone and out again.
+  b->GetTransform().SetPosition({-3, 0, -0.6f});
+  Steps(2);
+  EXPECT_EQ(Count("Zone trigger-enter BFront"), 1);
+  EXPECT_EQ(Count("Zone trigger-enter BGround"), 1);
+  EXPECT_EQ(Count("Zone trigger-enter BBack"), 0);
+  EXPECT_EQ(Count("BFront trigger-enter Zone"), 1);
+  EXPECT_EQ(Count("BFront trigger-exit ABack"), 1);
+  EXPECT_EQ(Exactly("ABack trigger-exit B"), 1);
+  EXPECT_EQ(Count("ABack trigger-exit BFront"), 1);
+  b->GetTransform().SetPosition({4, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Count("Zone trigger-exit BFront"), 1);
+  EXPECT_EQ(Count("Zone trigger-exit BGround"), 1);
+
+  // Nobody heard its own body or a sibling, and no sensor collided.
+  for (const auto& line : m_Log) {
+    std::istringstream words(line);
+    std::string step, who, what, other;
+    words >> step >> who >> what >> other;
+    if (who.size() < 2 || (who[0] != 'A' && who[0] != 'B')) continue;
+    EXPECT_NE(other[0], who[0]) << line;
+    EXPECT_EQ(what.rfind("trigger", 0), 0u) << line;
+  }
+
+  // Queries see each sensor on its own: a sphere at B's front sensor finds it and not its
+  // siblings; a ray down through it hits it when triggers count, and the floor otherwise.
+  const Vector3 front = sensors["BFront"]->GetTransform().Position();
+  std::vector<std::string> found;
+  for (Collider* c : Physics::OverlapSphere(front, 0.05f)) found.push_back(c->Name());
+  EXPECT_EQ(found, std::vector<std::string>{"BFront"});
+  EXPECT_TRUE(Physics::OverlapSphere(front, 0.05f, Layers::Everything, false).empty());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(front + Vector3{0, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit, true));
+  EXPECT_EQ(hit.collider->Name(), "BFront");
+  EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast(front + Vector3{0, 5, 0}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider->Name(), "Floor");
+  EXPECT_NEAR(hit.distance, 5.6f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, CapsuleWhollyInsideATriggerStaysInItUntilItLeaves) {

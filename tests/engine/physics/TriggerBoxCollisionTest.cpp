@@ -61,9 +61,14 @@ TEST(TriggerBoxCollision, AgreesWithTheCornerProjectionsOverRandomPoses) {
   for (int i = 0; i < 4000; ++i) {
     btVector3 halfA(0.05f + u(rng), 0.05f + u(rng), 0.05f + u(rng));
     btVector3 halfB(0.05f + 2 * u(rng), 0.02f + 0.3f * u(rng), 0.05f + 2 * u(rng));  // some thin tiles
-    // Every fourth pair axis-aligned, as most tiles and sensors are; the rest turned.
+    // Every fourth pair axis-aligned, as most tiles and sensors are; every fourth turned
+    // about the vertical only, as a running character's sensors over a tile; the rest turned.
     btQuaternion qa = (i % 4 == 0) ? btQuaternion::getIdentity() : RandomRotation(rng);
     btQuaternion qb = (i % 4 == 0) ? btQuaternion::getIdentity() : RandomRotation(rng);
+    if (i % 4 == 1) {
+      qa = btQuaternion(btVector3(0, 1, 0), 6.2832f * u(rng));
+      qb = btQuaternion(btVector3(0, 1, 0), 6.2832f * u(rng));
+    }
     btTransform b(qb, btVector3(u(rng), u(rng), u(rng)));
     btVector3 dir = quatRotate(RandomRotation(rng), btVector3(1, 0, 0));
     btTransform a(qa, b.getOrigin() + dir * (halfA.length() + halfB.length()) * u(rng) * 1.2f);
