@@ -225,6 +225,14 @@ SettingsStore::SettingsStore(const std::filesystem::path& path)
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) throw StoreError(path, fmt::format("cannot create folder '{}'", path.parent_path().string()), error.message());
   }
+  // A file this open creates (no database and no journal of one there before) holds
+  // nothing to check. Walking every page of an existing file stays, on every start.
+  const bool created = !inMemory && [&] {
+    std::error_code error;
+    for (const char* suffix : {"", "-wal", "-journal"})
+      if (std::filesystem::exists(path.string() + suffix, error) || error) return false;
+    return true;
+  }();
   sqlite3*& db = m_Database->Db;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     throw StoreError(path, "cannot open", DatabaseMessage(db));
@@ -234,7 +242,7 @@ SettingsStore::SettingsStore(const std::filesystem::path& path)
 
   try {
     CheckOrCreateSchema(db, path);
-    if (!inMemory) CheckIntact(db, path);
+    if (!inMemory && !created) CheckIntact(db, path);
     if (!inMemory) Execute(db, path, "PRAGMA journal_mode = WAL", "cannot switch to WAL journal");
   } catch (const Unreadable&) {
     throw;
