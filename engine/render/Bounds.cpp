@@ -39,4 +39,16 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
+bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {
+  // The planes are not normalised: a margin in metres is scaled by each plane's normal.
+  Vector3 c = b.Center();
+  Vector3 e = b.Extents();
+  for (const Vector4& p : planes) {
+    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    float r = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
+    if (d + r + margin * std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace engine

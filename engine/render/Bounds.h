@@ -26,6 +26,8 @@ struct Frustum {
   /// The planes of a view-projection matrix (GL clip space).
   static Frustum FromMatrix(const Matrix4& viewProj);
   bool Intersects(const Bounds& b) const;
+  /// Whether `b` reaches within `margin` metres of the frustum (0: Intersects).
+  bool IntersectsWithin(const Bounds& b, float margin) const;
 };
 
 }  // namespace engine

@@ -35,6 +35,9 @@ class Renderer : public Component {
   const Matrix4& World() const { return m_World; }
   uint32_t CameraMask() const { return m_CameraMask; }
   void SetCameraMask(uint32_t mask) { m_CameraMask = mask; }
+  /// The visibility pass that last gave this renderer bounds and a camera mask (0: none yet).
+  uint64_t VisibilityPass() const { return m_Pass; }
+  void SetVisibilityPass(uint64_t pass) { m_Pass = pass; }
 
  protected:
   Matrix4 m_World;
@@ -43,6 +46,7 @@ class Renderer : public Component {
  private:
   bool m_Visible = false;
   uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
+  uint64_t m_Pass = 0;
 };
 
 }  // namespace engine
