@@ -38,6 +38,7 @@ void Animator::Bind() {
     }
   m_Set.reset();
   m_Targets.clear();
+  m_Sums.clear();
   m_Renderers.clear();
   m_Layers.clear();
   m_ParamOfSetParam.clear();
@@ -78,6 +79,7 @@ void Animator::Bind() {
     m_ParamOfSetParam.push_back(i);
   }
   m_Layers.resize(m_Set->layers.size());
+  m_Sums.resize(m_Targets.size());
 }
 
 int Animator::ParamIndex(std::string_view name) const {
@@ -116,13 +118,11 @@ bool Animator::OffScreen() const {
   // The margin covers how far a pose moves a part (a few centimetres) and how far a
   // camera's view moves in a frame, so a part never enters the view with a stale pose.
   constexpr float kMargin = 2.0f;
-  if (m_Renderers.empty() || !Engine::HasCurrent()) return false;
-  const RenderModule* module = Engine::Current().FindModule<RenderModule>();
-  if (!module) return false;
   bool far = false;
   for (const Ref<Renderer>& ref : m_Renderers) {
     const Renderer* r = ref.Get();
-    if (!r || !r->IsActiveAndEnabled()) continue;  // hidden: not drawn either way
+    const RenderModule* module = r ? r->Module() : nullptr;
+    if (!module) continue;  // switched off or hidden: not drawn either way
     switch (module->SeenBy(*r, kMargin)) {
       case RenderModule::Seen::Far: far = true; break;
       case RenderModule::Seen::Near:
@@ -159,11 +159,8 @@ void Animator::Advance(float dt) {
   const float step = set.blendTime > 0 ? dt / set.blendTime : 1.0f;
 
   // Offsets per target, summed over layers: position, euler, scale, shown.
-  constexpr size_t kMaxTargets = 16;
-  Vector3 dPos[kMaxTargets], dRot[kMaxTargets], dScale[kMaxTargets];
-  float active[kMaxTargets];
-  const size_t targets = std::min(m_Targets.size(), kMaxTargets);
-  for (size_t i = 0; i < targets; ++i) active[i] = -1.0f;  // -1: no "active" channel
+  const size_t targets = m_Targets.size();
+  for (Sums& s : m_Sums) s = Sums{};
   // Off screen only the "active" channels are sampled; the pose waits for a camera.
   const bool posed = !OffScreen();
 
@@ -196,21 +193,21 @@ void Animator::Advance(float dt) {
       if (ti >= targets || (!posed && c.property != P::Active)) continue;
       float v = c.Value(t, u) * st.weight;
       switch (c.property) {
-        case P::PositionX: dPos[ti].x += v; break;
-        case P::PositionY: dPos[ti].y += v; break;
-        case P::PositionZ: dPos[ti].z += v; break;
-        case P::RotationX: dRot[ti].x += v; break;
-        case P::RotationY: dRot[ti].y += v; break;
-        case P::RotationZ: dRot[ti].z += v; break;
-        case P::ScaleX: dScale[ti].x += v; break;
-        case P::ScaleY: dScale[ti].y += v; break;
-        case P::ScaleZ: dScale[ti].z += v; break;
+        case P::PositionX: m_Sums[ti].pos.x += v; break;
+        case P::PositionY: m_Sums[ti].pos.y += v; break;
+        case P::PositionZ: m_Sums[ti].pos.z += v; break;
+        case P::RotationX: m_Sums[ti].rot.x += v; break;
+        case P::RotationY: m_Sums[ti].rot.y += v; break;
+        case P::RotationZ: m_Sums[ti].rot.z += v; break;
+        case P::ScaleX: m_Sums[ti].scale.x += v; break;
+        case P::ScaleY: m_Sums[ti].scale.y += v; break;
+        case P::ScaleZ: m_Sums[ti].scale.z += v; break;
         case P::Squash:
-          dScale[ti].y += v;
-          dScale[ti].x -= 0.5f * v;
-          dScale[ti].z -= 0.5f * v;
+          m_Sums[ti].scale.y += v;
+          m_Sums[ti].scale.x -= 0.5f * v;
+          m_Sums[ti].scale.z -= 0.5f * v;
           break;
-        case P::Active: active[ti] = std::max(active[ti], v); break;
+        case P::Active: m_Sums[ti].active = std::max(m_Sums[ti].active, v); break;
       }
     }
   }
@@ -220,9 +217,10 @@ void Animator::Advance(float dt) {
     GameObject* go = m_Targets[i].object.Get();
     if (!go) continue;
     Target& target = m_Targets[i];
-    if (posed) WritePose(target, go->GetTransform(), dPos[i], dRot[i], dScale[i]);
-    if (active[i] >= 0.0f) {
-      bool show = active[i] > 0.5f;
+    const Sums& sum = m_Sums[i];
+    if (posed) WritePose(target, go->GetTransform(), sum.pos, sum.rot, sum.scale);
+    if (sum.active >= 0.0f) {
+      bool show = sum.active > 0.5f;
       if (go->ActiveSelf() != show) go->SetActive(show);
     }
   }

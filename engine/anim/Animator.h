@@ -93,6 +93,13 @@ class Animator final : public Component {
   std::vector<std::string> m_Bind;
   std::vector<int> m_ParamOfSetParam;  // set's parameter index -> m_Params index
   std::vector<Target> m_Targets;
+  // Per target, this frame's offsets summed over the layers (sized when binding); active
+  // is the largest "active" value, -1 without such a channel.
+  struct Sums {
+    Vector3 pos, rot, scale;
+    float active = -1.0f;
+  };
+  std::vector<Sums> m_Sums;
   std::vector<Ref<Renderer>> m_Renderers;  // under the targets, found when binding
   std::vector<LayerState> m_Layers;
   float m_Time = 0.0f;

@@ -50,8 +50,12 @@ void RenderModule::Add(Light& l) {
 void RenderModule::Remove(Light& l) { RemoveFrom(m_Lights, &l); }
 void RenderModule::Add(Renderer& r) {
   if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
+  r.SetModule(this);
 }
-void RenderModule::Remove(Renderer& r) { RemoveFrom(m_Renderers, &r); }
+void RenderModule::Remove(Renderer& r) {
+  RemoveFrom(m_Renderers, &r);
+  if (r.Module() == this) r.SetModule(nullptr);
+}
 
 Light* RenderModule::Sun() const {
   for (Light* l : m_Lights)
