@@ -46,26 +46,6 @@ bool Frustum::Intersects(const Bounds& b) const {
   return true;
 }
 
-bool Frustum::Intersects(const Bounds& b, uint8_t& hint) const {
-  Vector3 c = b.Center();
-  Vector3 e = b.Extents();
-  auto outside = [&](int i) {
-    const Vector4& p = planes[i];
-    const Vector3& a = absNormals[i];
-    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-    float r = a.x * e.x + a.y * e.y + a.z * e.z;
-    return d + r < 0;
-  };
-  const int first = hint < 6 ? hint : 0;
-  if (outside(first)) return false;
-  for (int i = 0; i < 6; ++i)
-    if (i != first && outside(i)) {
-      hint = static_cast<uint8_t>(i);
-      return false;
-    }
-  return true;
-}
-
 bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {
   // The planes are not normalised: a margin in metres is scaled by each plane's normal.
   Vector3 c = b.Center();

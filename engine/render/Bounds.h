@@ -1,8 +1,6 @@
 #pragma once
 // Axis-aligned box (world or local space, as its owner says) and a view frustum of six
 // planes, for visibility and shadow-caster culling.
-#include <cstdint>
-
 #include "engine/math/Vector3.h"
 #include "engine/render/Matrix4.h"
 
@@ -32,9 +30,6 @@ struct Frustum {
   /// The planes of a view-projection matrix (GL clip space).
   static Frustum FromMatrix(const Matrix4& viewProj);
   bool Intersects(const Bounds& b) const;
-  /// The same answer, trying plane `hint` first and leaving there the plane that turned the
-  /// box away: an object out of view is mostly out past the same plane as last frame.
-  bool Intersects(const Bounds& b, uint8_t& hint) const;
   /// Whether `b` reaches within `margin` metres of the frustum (0: Intersects).
   bool IntersectsWithin(const Bounds& b, float margin) const;
 };

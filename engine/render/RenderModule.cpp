@@ -84,7 +84,7 @@ void RenderModule::UpdateVisibility() {
     if (rd->UpdateWorldBounds()) {
       rd->SetVisibilityPass(pass);
       for (size_t i = 0; i < m_DrawOrder.size(); ++i)
-        if (frustums[i].Intersects(rd->WorldBounds(), rd->CullHint())) mask |= 1u << i;
+        if (frustums[i].Intersects(rd->WorldBounds())) mask |= 1u << i;
     }
     rd->SetCameraMask(mask);
     rd->SetVisible(mask != 0);

@@ -41,8 +41,6 @@ class Renderer : public Component {
   /// The visibility pass that last gave this renderer bounds and a camera mask (0: none yet).
   uint64_t VisibilityPass() const { return m_Pass; }
   void SetVisibilityPass(uint64_t pass) { m_Pass = pass; }
-  /// The frustum plane that last turned this renderer away, tried first the next time.
-  uint8_t& CullHint() { return m_CullHint; }
   /// The module this renderer is registered with (while enabled and active), or null.
   const RenderModule* Module() const { return m_Module; }
   void SetModule(const RenderModule* module) { m_Module = module; }
@@ -56,7 +54,6 @@ class Renderer : public Component {
   bool m_Visible = false;
   uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
   uint64_t m_Pass = 0;
-  uint8_t m_CullHint = 0;
   const RenderModule* m_Module = nullptr;
 };
 
