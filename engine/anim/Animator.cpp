@@ -7,6 +7,8 @@
 #include "engine/anim/AnimationSet.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Log.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
@@ -36,6 +38,8 @@ void Animator::Bind() {
     }
   m_Set.reset();
   m_Targets.clear();
+  m_Sums.clear();
+  m_Renderers.clear();
   m_Layers.clear();
   m_ParamOfSetParam.clear();
   if (m_SetPath.empty()) return;
@@ -60,6 +64,7 @@ void Animator::Bind() {
       target.restPosition = t->LocalPosition();
       target.restEuler = t->LocalEulerAngles();
       target.restScale = t->LocalScale();
+      for (Renderer* r : t->GetGameObject().GetComponentsInChildren<Renderer>(true)) m_Renderers.emplace_back(r);
     } else {
       Log::Warning(fmt::format("object \"{}\" (Animator): \"{}\" animates \"{}\", but there is no child \"{}\"", Name(), m_SetPath, name, path));
     }
@@ -74,6 +79,7 @@ void Animator::Bind() {
     m_ParamOfSetParam.push_back(i);
   }
   m_Layers.resize(m_Set->layers.size());
+  m_Sums.resize(m_Targets.size());
 }
 
 int Animator::ParamIndex(std::string_view name) const {
@@ -108,6 +114,43 @@ float Animator::LayerWeight(std::string_view layer) const {
 
 void Animator::Update() { Advance(Engine::Current().GetClock().DeltaTime()); }
 
+bool Animator::OffScreen() const {
+  // The margin covers how far a pose moves a part (a few centimetres) and how far a
+  // camera's view moves in a frame, so a part never enters the view with a stale pose.
+  constexpr float kMargin = 2.0f;
+  bool far = false;
+  for (const Ref<Renderer>& ref : m_Renderers) {
+    const Renderer* r = ref.Get();
+    const RenderModule* module = r ? r->Module() : nullptr;
+    if (!module) continue;  // switched off or hidden: not drawn either way
+    switch (module->SeenBy(*r, kMargin)) {
+      case RenderModule::Seen::Far: far = true; break;
+      case RenderModule::Seen::Near:
+      case RenderModule::Seen::Unknown: return false;
+    }
+  }
+  return far;
+}
+
+void Animator::WritePose(Target& target, Transform& tr, const Vector3& dPos, const Vector3& dRot, const Vector3& dScale) {
+  const Vector3 pos = target.restPosition + dPos;
+  const Vector3 euler = target.restEuler + dRot;
+  const Vector3 scale{target.restScale.x * (1 + dScale.x), target.restScale.y * (1 + dScale.y),
+                      target.restScale.z * (1 + dScale.z)};
+  // Written whole when something else moved the target since; otherwise only the values
+  // that changed (an idle sway turns a part and leaves its place and size alone).
+  const bool whole = !target.shown || tr.ChangeCount() != target.shownCount;
+  if (!whole && pos == target.shownPosition && euler == target.shownEuler && scale == target.shownScale) return;
+  if (whole || pos != target.shownPosition) tr.SetLocalPosition(pos);
+  if (whole || euler != target.shownEuler) tr.SetLocalEulerAngles(euler);
+  if (whole || scale != target.shownScale) tr.SetLocalScale(scale);
+  target.shownPosition = pos;
+  target.shownEuler = euler;
+  target.shownScale = scale;
+  target.shownCount = tr.ChangeCount();
+  target.shown = true;
+}
+
 void Animator::Advance(float dt) {
   if (!m_Set || dt <= 0.0f) return;
   m_Time += dt;
@@ -116,11 +159,10 @@ void Animator::Advance(float dt) {
   const float step = set.blendTime > 0 ? dt / set.blendTime : 1.0f;
 
   // Offsets per target, summed over layers: position, euler, scale, shown.
-  constexpr size_t kMaxTargets = 16;
-  Vector3 dPos[kMaxTargets], dRot[kMaxTargets], dScale[kMaxTargets];
-  float active[kMaxTargets];
-  const size_t targets = std::min(m_Targets.size(), kMaxTargets);
-  for (size_t i = 0; i < targets; ++i) active[i] = -1.0f;  // -1: no "active" channel
+  const size_t targets = m_Targets.size();
+  for (Sums& s : m_Sums) s = Sums{};
+  // Off screen only the "active" channels are sampled; the pose waits for a camera.
+  const bool posed = !OffScreen();
 
   for (size_t li = 0; li < set.layers.size(); ++li) {
     const AnimationLayer& layer = set.layers[li];
@@ -145,27 +187,27 @@ void Animator::Advance(float dt) {
       st.weight = holds ? std::min(1.0f, st.weight + step) : std::max(0.0f, st.weight - step);
     }
     if (st.weight <= 0.0f) continue;
+    using P = AnimationChannel::Property;
     for (const AnimationChannel& c : layer.channels) {
       size_t ti = static_cast<size_t>(c.target);
-      if (ti >= targets) continue;
+      if (ti >= targets || (!posed && c.property != P::Active)) continue;
       float v = c.Value(t, u) * st.weight;
-      using P = AnimationChannel::Property;
       switch (c.property) {
-        case P::PositionX: dPos[ti].x += v; break;
-        case P::PositionY: dPos[ti].y += v; break;
-        case P::PositionZ: dPos[ti].z += v; break;
-        case P::RotationX: dRot[ti].x += v; break;
-        case P::RotationY: dRot[ti].y += v; break;
-        case P::RotationZ: dRot[ti].z += v; break;
-        case P::ScaleX: dScale[ti].x += v; break;
-        case P::ScaleY: dScale[ti].y += v; break;
-        case P::ScaleZ: dScale[ti].z += v; break;
+        case P::PositionX: m_Sums[ti].pos.x += v; break;
+        case P::PositionY: m_Sums[ti].pos.y += v; break;
+        case P::PositionZ: m_Sums[ti].pos.z += v; break;
+        case P::RotationX: m_Sums[ti].rot.x += v; break;
+        case P::RotationY: m_Sums[ti].rot.y += v; break;
+        case P::RotationZ: m_Sums[ti].rot.z += v; break;
+        case P::ScaleX: m_Sums[ti].scale.x += v; break;
+        case P::ScaleY: m_Sums[ti].scale.y += v; break;
+        case P::ScaleZ: m_Sums[ti].scale.z += v; break;
         case P::Squash:
-          dScale[ti].y += v;
-          dScale[ti].x -= 0.5f * v;
-          dScale[ti].z -= 0.5f * v;
+          m_Sums[ti].scale.y += v;
+          m_Sums[ti].scale.x -= 0.5f * v;
+          m_Sums[ti].scale.z -= 0.5f * v;
           break;
-        case P::Active: active[ti] = std::max(active[ti], v); break;
+        case P::Active: m_Sums[ti].active = std::max(m_Sums[ti].active, v); break;
       }
     }
   }
@@ -175,26 +217,10 @@ void Animator::Advance(float dt) {
     GameObject* go = m_Targets[i].object.Get();
     if (!go) continue;
     Target& target = m_Targets[i];
-    Transform& tr = go->GetTransform();
-    const Vector3 pos = target.restPosition + dPos[i];
-    const Vector3 euler = target.restEuler + dRot[i];
-    const Vector3 scale{target.restScale.x * (1 + dScale[i].x), target.restScale.y * (1 + dScale[i].y),
-                        target.restScale.z * (1 + dScale[i].z)};
-    // Written whole when something else moved the target since; otherwise only the values
-    // that changed (an idle sway turns a part and leaves its place and size alone).
-    const bool whole = !target.shown || tr.ChangeCount() != target.shownCount;
-    if (whole || pos != target.shownPosition || euler != target.shownEuler || scale != target.shownScale) {
-      if (whole || pos != target.shownPosition) tr.SetLocalPosition(pos);
-      if (whole || euler != target.shownEuler) tr.SetLocalEulerAngles(euler);
-      if (whole || scale != target.shownScale) tr.SetLocalScale(scale);
-      target.shownPosition = pos;
-      target.shownEuler = euler;
-      target.shownScale = scale;
-      target.shownCount = tr.ChangeCount();
-      target.shown = true;
-    }
-    if (active[i] >= 0.0f) {
-      bool show = active[i] > 0.5f;
+    const Sums& sum = m_Sums[i];
+    if (posed) WritePose(target, go->GetTransform(), sum.pos, sum.rot, sum.scale);
+    if (sum.active >= 0.0f) {
+      bool show = sum.active > 0.5f;
       if (go->ActiveSelf() != show) go->SetActive(show);
     }
   }

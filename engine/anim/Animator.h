@@ -17,6 +17,15 @@
 // so models laid out differently (the bots animate body and ears with one animator each)
 // play the same clips. A one-shot fires on a parameter that turned true since the last
 // frame even if it is false again by the time the animator runs.
+//
+// Off screen the pose is not sampled: while every shown renderer under the targets lay
+// more than a couple of metres outside every camera's view in the last rendered frame,
+// the layers' weights, clocks and one-shots still run (and "active" channels still show
+// and hide their targets), but the targets are not moved. The pose is the right one again
+// from the first frame a camera comes near, so a character walking into view looks as if
+// it had been animated all along. Nothing in play may read an animated part's place for
+// that reason (sensors and colliders sit outside the animated parts). With no camera, or
+// renderers the last pass did not place, the animator poses as usual.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +39,8 @@ namespace engine {
 
 struct AnimationSet;
 class GameObject;
+class Renderer;
+class Transform;
 
 class Animator final : public Component {
  public:
@@ -67,6 +78,9 @@ class Animator final : public Component {
   };
   void Bind();
   int ParamIndex(std::string_view name) const;
+  /// True when every shown renderer under the targets was well out of view last frame.
+  bool OffScreen() const;
+  void WritePose(Target& target, Transform& tr, const Vector3& dPos, const Vector3& dRot, const Vector3& dScale);
 
   std::string m_SetPath;
   std::shared_ptr<const AnimationSet> m_Set;
@@ -79,6 +93,14 @@ class Animator final : public Component {
   std::vector<std::string> m_Bind;
   std::vector<int> m_ParamOfSetParam;  // set's parameter index -> m_Params index
   std::vector<Target> m_Targets;
+  // Per target, this frame's offsets summed over the layers (sized when binding); active
+  // is the largest "active" value, -1 without such a channel.
+  struct Sums {
+    Vector3 pos, rot, scale;
+    float active = -1.0f;
+  };
+  std::vector<Sums> m_Sums;
+  std::vector<Ref<Renderer>> m_Renderers;  // under the targets, found when binding
   std::vector<LayerState> m_Layers;
   float m_Time = 0.0f;
 };

@@ -189,7 +189,7 @@ void Engine::Tick(float realDt) {
   RunStarts();
   // 3. fixed steps
   const int stepsToCatchUp = int(Clock::kMaxDeltaTime / m_Clock.FixedDeltaTime()) + 1;
-  int steps = m_Clock.TakeFixedSteps(std::clamp(stepsToCatchUp, kMaxFixedStepsPerFrame, kFixedStepsCeiling));
+  int steps = m_Clock.TakeFixedSteps(std::min(stepsToCatchUp, kFixedStepsCeiling));
   for (int s = 0; s < steps; ++s) {
     m_Clock.BeginFixedStep();
     ForBehaviours(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });

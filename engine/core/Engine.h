@@ -33,12 +33,10 @@ class SceneManager;
 
 class Engine {
  public:
-  // Fixed steps a frame may run: enough to cover the longest frame the clock lets through
-  // at the default step, so the physics clock keeps up with the game clock on a slow device
-  // (timers, bots and physics stay together) instead of dropping steps.
-  static constexpr int kMaxFixedStepsPerFrame =
-      int(Clock::kMaxDeltaTime / Clock::kDefaultFixedStep) + 1;
-  // With a finer fixed step the frame still stops somewhere.
+  // A frame runs enough fixed steps to cover the longest frame the clock lets through, so
+  // the physics clock keeps up with the game clock on a slow device (timers, bots and
+  // physics stay together) instead of dropping steps; with a very fine fixed step the
+  // frame still stops at this many.
   static constexpr int kFixedStepsCeiling = 64;
 
   Engine();

@@ -67,6 +67,7 @@ bool NavAgent::Place(const Vector3& base) {
   if (DistXZ(nearest, base) > kOffMeshGap + m_Radius || std::fabs(nearest.y - base.y) > kOffMeshDrop) return false;
   m_Ref = ref;
   m_Pos = nearest;
+  m_PosOnSurface = false;
   m_OnMesh = true;
   return true;
 }
@@ -144,6 +145,7 @@ bool NavAgent::Warp(const Vector3& position) {
   m_NeedPlace = false;
   m_Ref = ref;
   m_Pos = nearest;
+  m_PosOnSurface = false;
   m_OnMesh = true;
   ResetPath();
   WriteTransform();
@@ -169,11 +171,14 @@ void NavAgent::Update() {
       if (!Place(base)) return;
       if (m_HasPath) Replan();
     } else {
-      // Someone pushed the object: follow along the surface, or let go past an edge.
-      Vector3 slid;
+      // Someone pushed the object: follow along the surface, or let go past an edge. Moved
+      // only up or down (physics settling a body on the ground), the slide would end where
+      // it starts, so it is skipped.
+      Vector3 slid = m_Pos;
       Vector3 start = m_Pos;
-      if (!nav->MoveAlongSurface(m_Ref, m_Pos, base, m_AreaMask, slid) || DistXZ(slid, base) > kOffMeshGap ||
-          std::fabs(slid.y - base.y) > kOffMeshDrop) {
+      const bool vertical = m_PosOnSurface && base.x == m_Pos.x && base.z == m_Pos.z && nav->IsValid(m_Ref);
+      if ((!vertical && !nav->MoveAlongSurface(m_Ref, m_Pos, base, m_AreaMask, slid, &m_PosOnSurface)) ||
+          DistXZ(slid, base) > kOffMeshGap || std::fabs(slid.y - base.y) > kOffMeshDrop) {
         m_OnMesh = false;
         m_Velocity = Vector3{};
         return;
@@ -224,7 +229,7 @@ void NavAgent::Steer(float dt) {
     }
   }
   Vector3 moved;
-  if (!nav->MoveAlongSurface(m_Ref, m_Pos, pos, m_AreaMask, moved)) moved = pos;
+  if (!nav->MoveAlongSurface(m_Ref, m_Pos, pos, m_AreaMask, moved, &m_PosOnSurface)) moved = pos;
   m_Velocity = (moved - m_Pos) / dt;
   m_Pos = moved;
   if (m_UpdateRotation) {

@@ -94,6 +94,7 @@ class NavAgent final : public Component {
   uint64_t m_Ref = 0;
   uint64_t m_Generation = 0;
   Vector3 m_Pos;  // on the surface, world space
+  bool m_PosOnSurface = false;  // m_Pos is the mesh's surface point at its x and z (see NavMesh::MoveAlongSurface)
   Vector3 m_Destination;
   Vector3 m_Velocity;
   float m_CurrentSpeed = 0.0f;

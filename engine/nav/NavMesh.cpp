@@ -102,8 +102,44 @@ struct NavMesh::Impl {
     return filter;
   }
 
+  // The last few path ends and the polygons nearest them: a walker or the autoplay asks for
+  // paths to the same goal frame after frame, and the answer for the same point, box and
+  // filter on the same mesh is always the same. Exact bit matches only.
+  struct Nearest {
+    float at[3], ext[3];
+    unsigned short flags;
+    dtPolyRef ref;
+    float pt[3];
+  };
+  static constexpr int kNearestKept = 4;
+  Nearest nearest[kNearestKept];
+  int nearestCount = 0, nearestNext = 0;
+
+  bool FindNearestKept(const float* at, const float* ext, const dtQueryFilter& f, dtPolyRef* ref, float* pt) {
+    const unsigned short flags = f.getIncludeFlags();
+    for (int i = 0; i < nearestCount; ++i) {
+      const Nearest& n = nearest[i];
+      if (n.flags == flags && std::memcmp(n.at, at, sizeof n.at) == 0 && std::memcmp(n.ext, ext, sizeof n.ext) == 0) {
+        *ref = n.ref;
+        std::memcpy(pt, n.pt, sizeof n.pt);
+        return true;
+      }
+    }
+    if (dtStatusFailed(query->findNearestPoly(at, ext, &f, ref, pt)) || !*ref) return false;
+    Nearest& n = nearest[nearestNext];
+    std::memcpy(n.at, at, sizeof n.at);
+    std::memcpy(n.ext, ext, sizeof n.ext);
+    n.flags = flags;
+    n.ref = *ref;
+    std::memcpy(n.pt, pt, sizeof n.pt);
+    nearestNext = (nearestNext + 1) % kNearestKept;
+    if (nearestCount < kNearestKept) ++nearestCount;
+    return true;
+  }
+
   ~Impl() { Release(); }
   void Release() {
+    nearestCount = nearestNext = 0;
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     query = nullptr;
@@ -380,7 +416,7 @@ bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, s
   float sp[3], ep[3];
   dtNavMeshQuery& q = *m_Impl->query;
   if (dtStatusFailed(q.findNearestPoly(s, ext, &filter, &startRef, sp)) || !startRef) return false;
-  if (dtStatusFailed(q.findNearestPoly(t, ext, &filter, &endRef, ep)) || !endRef) return false;
+  if (!m_Impl->FindNearestKept(t, ext, filter, &endRef, ep)) return false;
   int n = 0;
   if (dtStatusFailed(q.findPath(startRef, endRef, sp, ep, &filter, m_Impl->path, &n, kMaxPathPolys)) || n == 0)
     return false;
@@ -395,7 +431,9 @@ bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, s
   return !corners.empty();
 }
 
-bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out) {
+bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out,
+                               bool* onSurface) {
+  if (onSurface) *onSurface = false;
   if (!HasData() || !IsValid(ref)) return false;
   const dtQueryFilter& filter = m_Impl->FilterFor(areaMask);
   const float s[3] = {start.x, start.y, start.z};
@@ -406,8 +444,13 @@ bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector
   if (dtStatusFailed(q.moveAlongSurface(static_cast<dtPolyRef>(ref), s, t, &filter, r, m_Impl->visited, &nvisited, 16)))
     return false;
   if (nvisited > 0) ref = m_Impl->visited[nvisited - 1];
+  // The height depends on x and z alone, and a target inside the start polygon is
+  // returned as it is: hence a vertical slide from a surface point ends where it began.
   float h = r[1];
-  if (dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) r[1] = h;
+  if (dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
+    r[1] = h;
+    if (onSurface) *onSurface = true;
+  }
   out = {r[0], r[1], r[2]};
   return true;
 }

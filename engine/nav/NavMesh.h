@@ -63,7 +63,11 @@ class NavMesh final : public EngineModule {
   /// Corners of the straight path from start to end (end included); false without a path.
   bool FindPath(const Vector3& start, const Vector3& end, int areaMask, std::vector<Vector3>& corners);
   /// Slides from `start` (on polygon `ref`) toward `target` staying on the surface; updates ref.
-  bool MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out);
+  /// `onSurface`, when given, tells whether `out` is the surface point at its x and z (the
+  /// height read from the polygon's detail mesh): a slide from such a point to a target
+  /// straight above or below it returns that point again, so callers may skip it.
+  bool MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out,
+                        bool* onSurface = nullptr);
   bool IsValid(uint64_t ref) const;
 
  private:

@@ -123,7 +123,9 @@ bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, s
   return m_Impl->grid->FindPath(start, end, ext, corners);
 }
 
-bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out) {
+bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector3& target, int areaMask, Vector3& out,
+                               bool* onSurface) {
+  if (onSurface) *onSurface = false;  // the grid's heights are not promised to repeat
   int cell = m_Impl->Cell(ref);
   if (cell < 0 || !WalkableArea(areaMask)) return false;
   if (!m_Impl->grid->MoveAlongSurface(cell, start, target, out)) return false;

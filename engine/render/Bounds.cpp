@@ -25,16 +25,37 @@ Frustum Frustum::FromMatrix(const Matrix4& vp) {
   f.planes[3] = add(r3, r1, -1);
   f.planes[4] = add(r3, r2, 1);
   f.planes[5] = add(r3, r2, -1);
+  for (int i = 0; i < 6; ++i) {
+    const Vector4& p = f.planes[i];
+    f.absNormals[i] = {std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)};
+    f.lengths[i] = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+  }
   return f;
 }
 
 bool Frustum::Intersects(const Bounds& b) const {
   Vector3 c = b.Center();
   Vector3 e = b.Extents();
-  for (const Vector4& p : planes) {
+  for (int i = 0; i < 6; ++i) {
+    const Vector4& p = planes[i];
+    const Vector3& a = absNormals[i];
     float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-    float r = std::fabs(p.x) * e.x + std::fabs(p.y) * e.y + std::fabs(p.z) * e.z;
+    float r = a.x * e.x + a.y * e.y + a.z * e.z;
     if (d + r < 0) return false;
+  }
+  return true;
+}
+
+bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {
+  // The planes are not normalised: a margin in metres is scaled by each plane's normal.
+  Vector3 c = b.Center();
+  Vector3 e = b.Extents();
+  for (int i = 0; i < 6; ++i) {
+    const Vector4& p = planes[i];
+    const Vector3& a = absNormals[i];
+    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    float r = a.x * e.x + a.y * e.y + a.z * e.z;
+    if (d + r + margin * lengths[i] < 0) return false;
   }
   return true;
 }

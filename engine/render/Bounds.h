@@ -22,10 +22,16 @@ struct Bounds {
 
 struct Frustum {
   Vector4 planes[6];  // ax + by + cz + d >= 0 inside
+  // Per plane, |a|, |b|, |c| and the normal's length: every box test needs the former, a
+  // test with a margin in metres the latter; worked out once per frustum.
+  Vector3 absNormals[6];
+  float lengths[6];
 
   /// The planes of a view-projection matrix (GL clip space).
   static Frustum FromMatrix(const Matrix4& viewProj);
   bool Intersects(const Bounds& b) const;
+  /// Whether `b` reaches within `margin` metres of the frustum (0: Intersects).
+  bool IntersectsWithin(const Bounds& b, float margin) const;
 };
 
 }  // namespace engine

@@ -14,10 +14,6 @@
 
 namespace engine {
 
-namespace {
-constexpr int kMaxCameras = 32;  // one bit each in a renderer's camera mask
-}  // namespace
-
 RenderModule::RenderModule() : m_Backend(std::make_unique<NullRenderBackend>()) {}
 RenderModule::~RenderModule() = default;
 
@@ -54,8 +50,12 @@ void RenderModule::Add(Light& l) {
 void RenderModule::Remove(Light& l) { RemoveFrom(m_Lights, &l); }
 void RenderModule::Add(Renderer& r) {
   if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
+  r.SetModule(this);
 }
-void RenderModule::Remove(Renderer& r) { RemoveFrom(m_Renderers, &r); }
+void RenderModule::Remove(Renderer& r) {
+  RemoveFrom(m_Renderers, &r);
+  if (r.Module() == this) r.SetModule(nullptr);
+}
 
 Light* RenderModule::Sun() const {
   for (Light* l : m_Lights)
@@ -71,20 +71,32 @@ void RenderModule::UpdateVisibility() {
   // std::stable_sort takes a heap buffer every call and there are a handful of cameras.
   for (size_t i = 1; i < m_DrawOrder.size(); ++i)
     for (size_t j = i; j > 0 && m_DrawOrder[j]->Depth() < m_DrawOrder[j - 1]->Depth(); --j) std::swap(m_DrawOrder[j], m_DrawOrder[j - 1]);
-  Frustum frustums[kMaxCameras];
+  Frustum* frustums = m_Frustums;
   for (size_t i = 0; i < m_DrawOrder.size(); ++i)
     frustums[i] = Frustum::FromMatrix(m_DrawOrder[i]->ProjectionMatrix() * m_DrawOrder[i]->ViewMatrix());
+  m_FrustumCount = m_DrawOrder.size();
+  const uint64_t pass = ++m_Pass;
   // Index loop: a visibility handler may enable renderers (appended) or disable them (nulled).
   for (size_t r = 0; r < m_Renderers.size(); ++r) {
     Renderer* rd = m_Renderers[r];
     if (!rd) continue;
     uint32_t mask = 0;
-    if (rd->UpdateWorldBounds())
+    if (rd->UpdateWorldBounds()) {
+      rd->SetVisibilityPass(pass);
       for (size_t i = 0; i < m_DrawOrder.size(); ++i)
         if (frustums[i].Intersects(rd->WorldBounds())) mask |= 1u << i;
+    }
     rd->SetCameraMask(mask);
     rd->SetVisible(mask != 0);
   }
+}
+
+RenderModule::Seen RenderModule::SeenBy(const Renderer& r, float margin) const {
+  if (m_FrustumCount == 0 || r.VisibilityPass() != m_Pass) return Seen::Unknown;
+  if (r.CameraMask() != 0) return Seen::Near;
+  for (size_t i = 0; i < m_FrustumCount; ++i)
+    if (m_Frustums[i].IntersectsWithin(r.WorldBounds(), margin)) return Seen::Near;
+  return Seen::Far;
 }
 
 void RenderModule::FitShadow(const Camera& cam, const Light& sun, SunData& out) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -46,6 +47,13 @@ class RenderModule final : public EngineModule {
   uint64_t TotalDrawCalls() const { return m_TotalDrawCalls; }
   uint64_t RenderedFrames() const { return m_RenderedFrames; }
 
+  /// Where a renderer stood in the last visibility pass, for work that only shows on screen
+  /// (posing an animated character): Unknown when that pass had no camera or did not place
+  /// the renderer (just enabled, nothing to show); Near when a camera saw it or its bounds
+  /// lay within `margin` metres of a camera's view; Far otherwise.
+  enum class Seen { Unknown, Near, Far };
+  Seen SeenBy(const Renderer& r, float margin) const;
+
   // ---- registration by the components themselves (OnEnable / OnDisable)
   void Add(Camera& c);
   void Remove(Camera& c);
@@ -70,6 +78,11 @@ class RenderModule final : public EngineModule {
   std::vector<Light*> m_Lights;
   std::vector<Renderer*> m_Renderers;
   std::vector<Camera*> m_DrawOrder;
+  // The last visibility pass: its number and its cameras' frustums, in draw order.
+  static constexpr int kMaxCameras = 32;  // one bit each in a renderer's camera mask
+  uint64_t m_Pass = 0;
+  Frustum m_Frustums[kMaxCameras];
+  size_t m_FrustumCount = 0;
   bool m_Walking = false;
   bool m_Dirty = false;
   // Reused every frame: steady-state frames allocate nothing.

@@ -17,8 +17,7 @@ void Renderer::OnDisable() {
   SetVisible(false);
 }
 
-void Renderer::SetVisible(bool visible) {
-  if (visible == m_Visible) return;
+void Renderer::ChangeVisible(bool visible) {
   m_Visible = visible;
   GameObject& go = GetGameObject();
   Engine& engine = Engine::Current();

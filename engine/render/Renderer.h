@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class RenderModule;
 class Transform;
 
 class Renderer : public Component {
@@ -31,18 +32,29 @@ class Renderer : public Component {
   // ---- render module internals
   /// Recomputes the world matrix and bounds; false when there is nothing to show.
   virtual bool UpdateWorldBounds() = 0;
-  void SetVisible(bool visible);
+  void SetVisible(bool visible) {
+    if (visible != m_Visible) ChangeVisible(visible);
+  }
   const Matrix4& World() const { return m_World; }
   uint32_t CameraMask() const { return m_CameraMask; }
   void SetCameraMask(uint32_t mask) { m_CameraMask = mask; }
+  /// The visibility pass that last gave this renderer bounds and a camera mask (0: none yet).
+  uint64_t VisibilityPass() const { return m_Pass; }
+  void SetVisibilityPass(uint64_t pass) { m_Pass = pass; }
+  /// The module this renderer is registered with (while enabled and active), or null.
+  const RenderModule* Module() const { return m_Module; }
+  void SetModule(const RenderModule* module) { m_Module = module; }
 
  protected:
   Matrix4 m_World;
   Bounds m_WorldBounds;
 
  private:
+  void ChangeVisible(bool visible);
   bool m_Visible = false;
   uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
+  uint64_t m_Pass = 0;
+  const RenderModule* m_Module = nullptr;
 };
 
 }  // namespace engine

@@ -20,6 +20,16 @@ Transform* Transform::Parent() const {
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
   static std::atomic<uint64_t> s_Versions{0};
+  // Most asks find the whole chain kept (scenery that never moves): checked level by level
+  // in one loop first, which is what the recursion below would find without a call a level.
+  for (const Transform* t = this;;) {
+    const Transform* up = t->Parent();
+    if (t->m_WorldVersion == 0 || t->m_WorldCount != t->m_ChangeCount || t->m_WorldParent != up ||
+        t->m_WorldParentVersion != (up ? up->m_WorldVersion : 0))
+      break;
+    if (!up) return m_World;
+    t = up;
+  }
   const Transform* p = Parent();
   const Matrix4* parentWorld = p ? &p->LocalToWorldMatrix() : nullptr;
   const uint64_t parentVersion = p ? p->m_WorldVersion : 0;

@@ -94,8 +94,6 @@ class CourseAutoplay final : public engine::Component {
   size_t m_Next = 0;
   engine::Ref<UI::ResurrectionPanel> m_AcceptedPanel;
   float m_JumpCooldown = 0.0f;
-  float m_StuckTime = 0.0f;
-  engine::Vector3 m_LastPos;
 };
 
 }  // namespace Quillmarch::Autoplay

@@ -66,7 +66,6 @@ class HexoAutoplay final : public engine::Component {
   // Work lists, sized once: patch id per tile, breadth-first queue, parent links, patch sizes.
   std::vector<int> m_Patch, m_Queue, m_Parent, m_PatchSize;
   int m_Target = -1;
-  int m_Replan = 0;
   bool m_PanelWasOpen = false;
 };
 

@@ -1,6 +1,7 @@
 // The animator: parameters blend their layers in over the set's blend time in game time,
 // one-shots fire on a parameter that rose even if it fell again before the animator ran,
-// poses are rest pose plus the weighted layers, and bad sets are reported by name.
+// poses are rest pose plus the weighted layers, a model far out of view is not posed until
+// a camera comes near, and bad sets are reported by name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include "engine/anim/AnimationSet.h"
 #include "engine/anim/Animator.h"
 #include "engine/io/LogCapture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
 
@@ -32,6 +35,28 @@ class AnimatorTest : public qmtest::EngineTest {
   }
   engine::GameObject* m_Body = nullptr;
   engine::GameObject* m_Stars = nullptr;
+
+  // A model drawn as two boxes (the body, and stars hidden until the set shows them).
+  struct Model {
+    engine::GameObject* root;
+    engine::GameObject* body;
+    engine::GameObject* stars;
+    engine::Animator* anim;
+  };
+  Model MakeDrawn(const char* name, engine::Vector3 at) {
+    auto* root = engine::GameObject::Create(name);
+    root->GetTransform().SetPosition(at);
+    Model m{root, engine::GameObject::Create("Body"), engine::GameObject::Create("Stars"), nullptr};
+    for (auto* part : {m.body, m.stars}) {
+      part->GetTransform().SetParent(&root->GetTransform(), false);
+      part->AddComponent<engine::MeshRenderer>()->SetMesh("Box");
+    }
+    m.body->GetTransform().SetLocalPosition({0, 0.5f, 0});
+    m.stars->SetActive(false);
+    m.anim = root->AddComponent<engine::Animator>();
+    m.anim->SetAnimationSet("Animation/Test");
+    return m;
+  }
 };
 
 constexpr const char* kSet = R"({ "blendTime": 0.2, "layers": [
@@ -73,6 +98,36 @@ TEST_F(AnimatorTest, OneShotPlaysOnceForAParameterThatRoseAndFellBetweenFrames) 
   Step(11, 0.02f);
   EXPECT_EQ(a->LayerWeight("hop"), 0.0f);
   EXPECT_NEAR(m_Body->GetTransform().LocalScale().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, AModelFarOutOfViewKeepsItsClocksButIsPosedOnlyOnceACameraComesNear) {
+  WriteAsset("Animation/Test.json", kSet);
+  engine::GameObject::Create("Cam")->AddComponent<engine::Camera>();  // at the origin, looking along +z
+  Model seen = MakeDrawn("Seen", {0, 0, 10});
+  Model away = MakeDrawn("Away", {0, 0, -30});
+  for (Model* m : {&seen, &away}) {
+    m->anim->SetBool("Up", true);
+    m->anim->SetBool("Jump", true);
+  }
+  Step(1, 0.02f);  // posed once: no frame was rendered before it
+  const engine::Vector3 frozenAt = away.body->GetTransform().LocalPosition();
+  const engine::Vector3 frozenScale = away.body->GetTransform().LocalScale();
+  Step(9, 0.02f);
+  EXPECT_EQ(away.anim->LayerWeight("lift"), seen.anim->LayerWeight("lift")) << "blending goes on off screen";
+  EXPECT_EQ(away.anim->LayerWeight("hop"), 1.0f) << "so do one-shots";
+  EXPECT_TRUE(away.stars->ActiveSelf()) << "parts are still shown and hidden";
+  EXPECT_NEAR(seen.body->GetTransform().LocalPosition().y, 1.5f, 1e-4f);
+  EXPECT_EQ(away.body->GetTransform().LocalPosition(), frozenAt) << "but not posed";
+  EXPECT_EQ(away.body->GetTransform().LocalScale(), frozenScale);
+
+  // Just behind the camera, within a couple of metres of its view: from the next frame on
+  // it has exactly the pose of the model that was seen all along, one-shot included.
+  away.root->GetTransform().SetPosition({0, 0, -1.5f});
+  Step(2, 0.02f);
+  EXPECT_EQ(away.anim->LayerWeight("hop"), 1.0f);
+  EXPECT_EQ(away.body->GetTransform().LocalPosition(), seen.body->GetTransform().LocalPosition());
+  EXPECT_EQ(away.body->GetTransform().LocalScale(), seen.body->GetTransform().LocalScale());
+  EXPECT_NE(away.body->GetTransform().LocalScale(), engine::Vector3::One());
 }
 
 TEST_F(AnimatorTest, BadSetsNameTheFileAndField) {

@@ -89,6 +89,15 @@ TEST_F(VisibilityTest, EdgesOfTheViewCountAndFarPlaneCuts) {
   for (const Case& c : cases) boxes.push_back(MakeBox(c.name, c.pos));
   Step(1);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(boxes[i]->IsVisible(), cases[i].visible) << cases[i].name;
+  // The same answers frame after frame as the boxes trade places: a box is first tested
+  // against the plane that turned it away the frame before, which must not change them.
+  const size_t n = std::size(cases);
+  for (size_t round = 1; round <= 2 * n; ++round) {
+    for (size_t i = 0; i < n; ++i) boxes[i]->GetTransform().SetPosition(cases[(i + round) % n].pos);
+    Step(1);
+    for (size_t i = 0; i < n; ++i)
+      EXPECT_EQ(boxes[i]->IsVisible(), cases[(i + round) % n].visible) << cases[(i + round) % n].name << " round " << round;
+  }
 }
 
 TEST_F(VisibilityTest, NoCameraMeansNothingIsSeenAndDisablingARendererHidesIt) {
