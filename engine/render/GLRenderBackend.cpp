@@ -390,6 +390,9 @@ struct GpuTexture {
   uint64_t version = 0;
 };
 
+// The colour of a frame no camera draws.
+constexpr float kNoViewColor[3] = {0.55f, 0.78f, 0.95f};
+
 void Set3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Set3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
@@ -439,6 +442,8 @@ struct GLRenderBackend::Impl {
   float sceneScale = 1.0f;
   bool upscaling = false;  // this frame's target is the scaled one
   bool resolved = true;    // this frame's scene has reached the window
+  bool cleared = false;    // this frame's target has been cleared
+  bool software = false;   // a software rasteriser draws
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
   GLuint drawFbo = 0;  // where views draw this frame (0: the window)
@@ -490,12 +495,13 @@ struct GLRenderBackend::Impl {
   void SweepTextures();
   bool EnsureSceneTarget(int w, int h);
   void ChooseSceneTarget();
+  void ClearIfNoView();
   void ResolveScene();
 };
 
 bool GLRenderBackend::Impl::Init() {
   // A software renderer pays for every shadow tap on every pixel it shades.
-  const bool software = GLRenderBackend::SoftwareRasteriser();
+  software = GLRenderBackend::SoftwareRasteriser();
   shadowSize = software ? 1024 : 2048;
   litShadowDefine = software ? "#define SHADOW_GRID 2\n" : "#define SHADOW_GRID 4\n";
   litVariants = software;
@@ -819,7 +825,15 @@ void GLRenderBackend::Impl::ChooseSceneTarget() {
   resolved = drawFbo == 0;
 }
 
+void GLRenderBackend::Impl::ClearIfNoView() {
+  if (cleared) return;
+  cleared = true;
+  glClearColor(kNoViewColor[0], kNoViewColor[1], kNoViewColor[2], 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GLRenderBackend::Impl::ResolveScene() {
+  ClearIfNoView();
   if (resolved) return;
   resolved = true;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1088,8 +1102,9 @@ void GLRenderBackend::BeginFrame(int width, int height) {
   glViewport(0, 0, m.drawWidth, m.drawHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0.55f, 0.78f, 0.95f, 1.0f);  // shown only when no camera draws
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The target is cleared by the first view (DrawView), or at the overlay when none draws:
+  // a clear of its own here would be a pass over the whole target on a software renderer.
+  m.cleared = false;
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
@@ -1121,12 +1136,24 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   bool shadows = v.sun.present && v.sun.shadows && !v.casters->empty();
   if (shadows) m.DrawShadows(v, casterBase);
 
-  // A sky gradient is drawn after the opaque meshes (DrawSky).
-  if (v.clear && !v.skyGradient) {
-    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  // A sky gradient is drawn after the opaque meshes (DrawSky) and covers every pixel they
+  // leave, so a software renderer does not clear the colour under it.
+  if (!m.cleared) {
+    m.cleared = true;
+    if (v.clear && v.skyGradient && m.software) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      if (v.clear && !v.skyGradient) glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+      else glClearColor(kNoViewColor[0], kNoViewColor[1], kNoViewColor[2], 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+  } else {
+    if (v.clear && !v.skyGradient) {
+      glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
-  glClear(GL_DEPTH_BUFFER_BIT);
 
   // The lit variants take these values when the view first binds them (UseLit).
   LitView& lv = m.litView;
