@@ -295,17 +295,19 @@ void main() {
 }
 )";
 
+// It reads the scene through a nearest-texel sampler that clamps at the edges: the texels
+// kPostFs fetches, on the sampling path a software renderer runs fastest.
 const char* kEdgeMarkFs = R"(
+in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+vec3 At(vec2 d) { return texture(uScene, vUv + d * uTexel).rgb; }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uScene, 0) - 1;
-  vec3 m = At(p, last);
-  float lnw = Luma(At(p + ivec2(-1, -1), last)), lne = Luma(At(p + ivec2(1, -1), last));
-  float lsw = Luma(At(p + ivec2(-1, 1), last)), lse = Luma(At(p + ivec2(1, 1), last));
+  vec3 m = At(vec2(0.0));
+  float lnw = Luma(At(vec2(-1.0, -1.0))), lne = Luma(At(vec2(1.0, -1.0)));
+  float lsw = Luma(At(vec2(-1.0, 1.0))), lse = Luma(At(vec2(1.0, 1.0)));
   float lm = Luma(m);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
   float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -314,6 +316,17 @@ void main() {
 }
 )";
 
+const char* kMark1 = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  fragColor = vec4(m, 1.0);
+  gl_FragDepth = m.r > 0.5 ? 1.0 : 0.0;
+}
+)";
 // The 3D views drawn at a lower resolution are stretched over the window with this (on
 // the edge-smoothing pass's full-window triangle, kPostVs).
 const char* kUpscaleFs = R"(
@@ -433,6 +446,8 @@ struct GLRenderBackend::Impl {
   GLuint depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
   GLint postScene = -1, postTexel = -1;
   GLuint edgeMark = 0;  // the first of the two smoothing steps (0: one step)
+  GLint edgeMarkTexel = -1;
+  GLuint nearestSampler = 0;  // the scene's texels as they are, clamped at the edges (edgeMark)
   bool twoStep = false;
   // The 3D views draw into the scene target when they are drawn at a lower resolution
   // (sceneScale below 1: stretched over the window with `upscale`) or, at full size,
@@ -530,10 +545,15 @@ bool GLRenderBackend::Impl::Init() {
   glGetError();  // a window without a depth buffer may answer with an error
   // Without a depth buffer in the window the smoothing runs in one step.
   if (smoothEdges && windowDepthBits > 0) {
-    edgeMark = Link(kPostVs, kEdgeMarkFs, "edge marking");
     if (edgeMark) {
       glUseProgram(edgeMark);
       glUniform1i(glGetUniformLocation(edgeMark, "uScene"), 0);
+      edgeMarkTexel = glGetUniformLocation(edgeMark, "uTexel");
+      glGenSamplers(1, &nearestSampler);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       twoStep = true;
     }
   }
@@ -644,6 +664,7 @@ void GLRenderBackend::Impl::Destroy() {
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   if (readFbo) glDeleteFramebuffers(1, &readFbo);
   if (readColor) glDeleteRenderbuffers(1, &readColor);
+  if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
   for (GLsync f : fences) glDeleteSync(f);
   fences.clear();
 }
@@ -852,10 +873,13 @@ void GLRenderBackend::Impl::ResolveScene() {
     if (twoStep) {
       // Every pixel is written, its depth too, so the window's depth needs no clear.
       glUseProgram(edgeMark);
+      glUniform2f(edgeMarkTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+      glBindSampler(0, nearestSampler);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_ALWAYS);
       glDepthMask(GL_TRUE);
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindSampler(0, 0);
       ++drawCalls;
       // The full-window triangle lies at depth 0.5, which passes GL_GREATER over the edges' 0 only.
       glDepthFunc(GL_GREATER);
