@@ -488,6 +488,11 @@ struct GLRenderBackend::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const TextureData*, GpuTexture> textures;
   std::vector<Instance> instances;
+  // This view's opaque items in the order drawn (OrderOpaque), and per item its way of
+  // drawing (an index into stateMaterials) and its batch's key.
+  std::vector<uint32_t> opaqueOrder, opaqueState;
+  std::vector<float> opaqueGroupOrder;
+  std::vector<const Material*> stateMaterials;
   std::vector<ParticleVertex> particleVerts;
   int width = 1, height = 1;
   int drawCalls = 0;
@@ -501,6 +506,7 @@ struct GLRenderBackend::Impl {
   void BindInstances(GLuint vao, size_t first, bool tint);
   void DrawSky(const ViewData& v);
   void DrawShadows(const ViewData& v, size_t casterBase);
+  void OrderOpaque(const std::vector<DrawItem>& list);
   void DrawOpaque(const ViewData& v, size_t base);
   void DrawTransparent(const ViewData& v, size_t base);
   void DrawParticles(const ViewData& v);
@@ -1008,13 +1014,71 @@ void GLRenderBackend::Impl::SetMaterial(const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
 }
 
+// Materials that differ in their colour alone draw alike: the colour reaches the shader in
+// each instance's tint.
+static bool DrawAlike(const Material& a, const Material& b) {
+  if (&a == &b) return true;
+  if (a.mode != b.mode || a.texture != b.texture || a.gloss != b.gloss || a.stripes != b.stripes) return false;
+  if (!a.stripes) return true;
+  return a.stripeWidth == b.stripeWidth && a.stripeDirection.x == b.stripeDirection.x && a.stripeDirection.y == b.stripeDirection.y &&
+         a.stripeDirection.z == b.stripeDirection.z && a.stripeColor.r == b.stripeColor.r && a.stripeColor.g == b.stripeColor.g &&
+         a.stripeColor.b == b.stripeColor.b && a.stripeColor.a == b.stripeColor.a;
+}
+
+void GLRenderBackend::Impl::OrderOpaque(const std::vector<DrawItem>& list) {
+  // One batch per mesh and way of drawing, drawn by its nearest item and nearest first
+  // within: the render module batches by material, so boxes in five colours came as five
+  // batches each reaching from the front to the back, and the depth test let far boxes of
+  // one be shaded before the near boxes of the next covered them.
+  const size_t n = list.size();
+  opaqueOrder.resize(n);
+  opaqueState.resize(n);
+  opaqueGroupOrder.resize(n);
+  stateMaterials.clear();
+  const Material* lastMaterial = nullptr;
+  uint32_t lastState = 0;
+  for (size_t i = 0; i < n; ++i) {
+    opaqueOrder[i] = static_cast<uint32_t>(i);
+    const Material* mat = list[i].material;
+    if (mat != lastMaterial) {
+      lastMaterial = mat;
+      lastState = 0;
+      while (lastState < stateMaterials.size() && !DrawAlike(*stateMaterials[lastState], *mat)) ++lastState;
+      if (lastState == stateMaterials.size()) stateMaterials.push_back(mat);
+    }
+    opaqueState[i] = lastState;
+  }
+  auto sameBatch = [&](uint32_t a, uint32_t b) { return list[a].mesh == list[b].mesh && opaqueState[a] == opaqueState[b]; };
+  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
+    if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
+    if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    return a < b;
+  });
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    float first = list[opaqueOrder[i]].order;
+    while (j < n && sameBatch(opaqueOrder[i], opaqueOrder[j])) first = std::min(first, list[opaqueOrder[j++]].order);
+    for (size_t k = i; k < j; ++k) opaqueGroupOrder[opaqueOrder[k]] = first;
+    i = j;
+  }
+  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
+    if (opaqueGroupOrder[a] != opaqueGroupOrder[b]) return opaqueGroupOrder[a] < opaqueGroupOrder[b];
+    if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
+    if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    if (list[a].depth != list[b].depth) return list[a].depth < list[b].depth;
+    return a < b;
+  });
+}
+
 void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
   const auto& list = *v.opaque;
-  for (size_t i = 0; i < list.size();) {
+  const size_t n = opaqueOrder.size();
+  for (size_t i = 0; i < n;) {
+    const uint32_t head = opaqueOrder[i];
     size_t j = i + 1;
-    while (j < list.size() && list[j].mesh == list[i].mesh && list[j].material == list[i].material) ++j;
-    SetMaterial(*list[i].material);
-    const GpuMesh& gm = MeshFor(*list[i].mesh);
+    while (j < n && list[opaqueOrder[j]].mesh == list[head].mesh && opaqueState[opaqueOrder[j]] == opaqueState[head]) ++j;
+    SetMaterial(*list[head].material);
+    const GpuMesh& gm = MeshFor(*list[head].mesh);
     BindInstances(gm.vao, base + i, true);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;
@@ -1138,19 +1202,22 @@ void GLRenderBackend::BeginFrame(int width, int height) {
 
 void GLRenderBackend::SetSceneScale(float scale) { m_Impl->sceneScale = std::clamp(scale, 0.25f, 1.0f); }
 
+static void PushInstance(GLRenderBackend::Impl& m, const DrawItem& d) {
+  Instance in;
+  std::memcpy(in.model, d.world.m, sizeof in.model);
+  in.tint[0] = d.tint.r, in.tint[1] = d.tint.g, in.tint[2] = d.tint.b, in.tint[3] = d.tint.a;
+  m.instances.push_back(in);
+}
+
 void GLRenderBackend::DrawView(const ViewData& v) {
   Impl& m = *m_Impl;
   // One instance buffer per view: opaque, then shadow casters, then transparent.
   m.instances.clear();
   auto push = [&](const std::vector<DrawItem>& list) {
-    for (const DrawItem& d : list) {
-      Instance in;
-      std::memcpy(in.model, d.world.m, sizeof in.model);
-      in.tint[0] = d.tint.r, in.tint[1] = d.tint.g, in.tint[2] = d.tint.b, in.tint[3] = d.tint.a;
-      m.instances.push_back(in);
-    }
+    for (const DrawItem& d : list) PushInstance(m, d);
   };
-  push(*v.opaque);
+  m.OrderOpaque(*v.opaque);
+  for (uint32_t i : m.opaqueOrder) PushInstance(m, (*v.opaque)[i]);
   size_t casterBase = m.instances.size();
   push(*v.casters);
   size_t transparentBase = m.instances.size();
