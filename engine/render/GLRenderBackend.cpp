@@ -551,6 +551,7 @@ bool GLRenderBackend::Impl::Init() {
   glGetError();  // a window without a depth buffer may answer with an error
   // Without a depth buffer in the window the smoothing runs in one step.
   if (smoothEdges && windowDepthBits > 0) {
+    edgeMark = Link(kPostVs, kEdgeMarkFs, "edge marking");
     if (edgeMark) {
       glUseProgram(edgeMark);
       glUniform1i(glGetUniformLocation(edgeMark, "uScene"), 0);
