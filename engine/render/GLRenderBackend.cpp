@@ -295,17 +295,19 @@ void main() {
 }
 )";
 
+// It reads the scene through a nearest-texel sampler that clamps at the edges: the texels
+// kPostFs fetches, on the sampling path a software renderer runs fastest.
 const char* kEdgeMarkFs = R"(
+in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 At(ivec2 p, ivec2 last) { return texelFetch(uScene, clamp(p, ivec2(0), last), 0).rgb; }
+vec3 At(vec2 d) { return texture(uScene, vUv + d * uTexel).rgb; }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uScene, 0) - 1;
-  vec3 m = At(p, last);
-  float lnw = Luma(At(p + ivec2(-1, -1), last)), lne = Luma(At(p + ivec2(1, -1), last));
-  float lsw = Luma(At(p + ivec2(-1, 1), last)), lse = Luma(At(p + ivec2(1, 1), last));
+  vec3 m = At(vec2(0.0));
+  float lnw = Luma(At(vec2(-1.0, -1.0))), lne = Luma(At(vec2(1.0, -1.0)));
+  float lsw = Luma(At(vec2(-1.0, 1.0))), lse = Luma(At(vec2(1.0, 1.0)));
   float lm = Luma(m);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
   float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -314,6 +316,17 @@ void main() {
 }
 )";
 
+const char* kMark1 = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  fragColor = vec4(m, 1.0);
+  gl_FragDepth = m.r > 0.5 ? 1.0 : 0.0;
+}
+)";
 // The 3D views drawn at a lower resolution are stretched over the window with this (on
 // the edge-smoothing pass's full-window triangle, kPostVs).
 const char* kUpscaleFs = R"(
@@ -390,6 +403,9 @@ struct GpuTexture {
   uint64_t version = 0;
 };
 
+// The colour of a frame no camera draws.
+constexpr float kNoViewColor[3] = {0.55f, 0.78f, 0.95f};
+
 void Set3(GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Set3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
@@ -430,6 +446,8 @@ struct GLRenderBackend::Impl {
   GLuint depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
   GLint postScene = -1, postTexel = -1;
   GLuint edgeMark = 0;  // the first of the two smoothing steps (0: one step)
+  GLint edgeMarkTexel = -1;
+  GLuint nearestSampler = 0;  // the scene's texels as they are, clamped at the edges (edgeMark)
   bool twoStep = false;
   // The 3D views draw into the scene target when they are drawn at a lower resolution
   // (sceneScale below 1: stretched over the window with `upscale`) or, at full size,
@@ -439,6 +457,8 @@ struct GLRenderBackend::Impl {
   float sceneScale = 1.0f;
   bool upscaling = false;  // this frame's target is the scaled one
   bool resolved = true;    // this frame's scene has reached the window
+  bool cleared = false;    // this frame's target has been cleared
+  bool software = false;   // a software rasteriser draws
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
   GLuint drawFbo = 0;  // where views draw this frame (0: the window)
@@ -468,6 +488,11 @@ struct GLRenderBackend::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const TextureData*, GpuTexture> textures;
   std::vector<Instance> instances;
+  // This view's opaque items in the order drawn (OrderOpaque), and per item its way of
+  // drawing (an index into stateMaterials) and its batch's key.
+  std::vector<uint32_t> opaqueOrder, opaqueState;
+  std::vector<float> opaqueGroupOrder;
+  std::vector<const Material*> stateMaterials;
   std::vector<ParticleVertex> particleVerts;
   int width = 1, height = 1;
   int drawCalls = 0;
@@ -481,6 +506,7 @@ struct GLRenderBackend::Impl {
   void BindInstances(GLuint vao, size_t first, bool tint);
   void DrawSky(const ViewData& v);
   void DrawShadows(const ViewData& v, size_t casterBase);
+  void OrderOpaque(const std::vector<DrawItem>& list);
   void DrawOpaque(const ViewData& v, size_t base);
   void DrawTransparent(const ViewData& v, size_t base);
   void DrawParticles(const ViewData& v);
@@ -490,12 +516,13 @@ struct GLRenderBackend::Impl {
   void SweepTextures();
   bool EnsureSceneTarget(int w, int h);
   void ChooseSceneTarget();
+  void ClearIfNoView();
   void ResolveScene();
 };
 
 bool GLRenderBackend::Impl::Init() {
   // A software renderer pays for every shadow tap on every pixel it shades.
-  const bool software = GLRenderBackend::SoftwareRasteriser();
+  software = GLRenderBackend::SoftwareRasteriser();
   shadowSize = software ? 1024 : 2048;
   litShadowDefine = software ? "#define SHADOW_GRID 2\n" : "#define SHADOW_GRID 4\n";
   litVariants = software;
@@ -528,6 +555,12 @@ bool GLRenderBackend::Impl::Init() {
     if (edgeMark) {
       glUseProgram(edgeMark);
       glUniform1i(glGetUniformLocation(edgeMark, "uScene"), 0);
+      edgeMarkTexel = glGetUniformLocation(edgeMark, "uTexel");
+      glGenSamplers(1, &nearestSampler);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       twoStep = true;
     }
   }
@@ -638,6 +671,7 @@ void GLRenderBackend::Impl::Destroy() {
   if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
   if (readFbo) glDeleteFramebuffers(1, &readFbo);
   if (readColor) glDeleteRenderbuffers(1, &readColor);
+  if (nearestSampler) glDeleteSamplers(1, &nearestSampler);
   for (GLsync f : fences) glDeleteSync(f);
   fences.clear();
 }
@@ -819,7 +853,15 @@ void GLRenderBackend::Impl::ChooseSceneTarget() {
   resolved = drawFbo == 0;
 }
 
+void GLRenderBackend::Impl::ClearIfNoView() {
+  if (cleared) return;
+  cleared = true;
+  glClearColor(kNoViewColor[0], kNoViewColor[1], kNoViewColor[2], 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GLRenderBackend::Impl::ResolveScene() {
+  ClearIfNoView();
   if (resolved) return;
   resolved = true;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -838,10 +880,13 @@ void GLRenderBackend::Impl::ResolveScene() {
     if (twoStep) {
       // Every pixel is written, its depth too, so the window's depth needs no clear.
       glUseProgram(edgeMark);
+      glUniform2f(edgeMarkTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+      glBindSampler(0, nearestSampler);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_ALWAYS);
       glDepthMask(GL_TRUE);
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindSampler(0, 0);
       ++drawCalls;
       // The full-window triangle lies at depth 0.5, which passes GL_GREATER over the edges' 0 only.
       glDepthFunc(GL_GREATER);
@@ -970,13 +1015,71 @@ void GLRenderBackend::Impl::SetMaterial(const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
 }
 
+// Materials that differ in their colour alone draw alike: the colour reaches the shader in
+// each instance's tint.
+static bool DrawAlike(const Material& a, const Material& b) {
+  if (&a == &b) return true;
+  if (a.mode != b.mode || a.texture != b.texture || a.gloss != b.gloss || a.stripes != b.stripes) return false;
+  if (!a.stripes) return true;
+  return a.stripeWidth == b.stripeWidth && a.stripeDirection.x == b.stripeDirection.x && a.stripeDirection.y == b.stripeDirection.y &&
+         a.stripeDirection.z == b.stripeDirection.z && a.stripeColor.r == b.stripeColor.r && a.stripeColor.g == b.stripeColor.g &&
+         a.stripeColor.b == b.stripeColor.b && a.stripeColor.a == b.stripeColor.a;
+}
+
+void GLRenderBackend::Impl::OrderOpaque(const std::vector<DrawItem>& list) {
+  // One batch per mesh and way of drawing, drawn by its nearest item and nearest first
+  // within: the render module batches by material, so boxes in five colours came as five
+  // batches each reaching from the front to the back, and the depth test let far boxes of
+  // one be shaded before the near boxes of the next covered them.
+  const size_t n = list.size();
+  opaqueOrder.resize(n);
+  opaqueState.resize(n);
+  opaqueGroupOrder.resize(n);
+  stateMaterials.clear();
+  const Material* lastMaterial = nullptr;
+  uint32_t lastState = 0;
+  for (size_t i = 0; i < n; ++i) {
+    opaqueOrder[i] = static_cast<uint32_t>(i);
+    const Material* mat = list[i].material;
+    if (mat != lastMaterial) {
+      lastMaterial = mat;
+      lastState = 0;
+      while (lastState < stateMaterials.size() && !DrawAlike(*stateMaterials[lastState], *mat)) ++lastState;
+      if (lastState == stateMaterials.size()) stateMaterials.push_back(mat);
+    }
+    opaqueState[i] = lastState;
+  }
+  auto sameBatch = [&](uint32_t a, uint32_t b) { return list[a].mesh == list[b].mesh && opaqueState[a] == opaqueState[b]; };
+  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
+    if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
+    if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    return a < b;
+  });
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    float first = list[opaqueOrder[i]].order;
+    while (j < n && sameBatch(opaqueOrder[i], opaqueOrder[j])) first = std::min(first, list[opaqueOrder[j++]].order);
+    for (size_t k = i; k < j; ++k) opaqueGroupOrder[opaqueOrder[k]] = first;
+    i = j;
+  }
+  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
+    if (opaqueGroupOrder[a] != opaqueGroupOrder[b]) return opaqueGroupOrder[a] < opaqueGroupOrder[b];
+    if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
+    if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    if (list[a].depth != list[b].depth) return list[a].depth < list[b].depth;
+    return a < b;
+  });
+}
+
 void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
   const auto& list = *v.opaque;
-  for (size_t i = 0; i < list.size();) {
+  const size_t n = opaqueOrder.size();
+  for (size_t i = 0; i < n;) {
+    const uint32_t head = opaqueOrder[i];
     size_t j = i + 1;
-    while (j < list.size() && list[j].mesh == list[i].mesh && list[j].material == list[i].material) ++j;
-    SetMaterial(*list[i].material);
-    const GpuMesh& gm = MeshFor(*list[i].mesh);
+    while (j < n && list[opaqueOrder[j]].mesh == list[head].mesh && opaqueState[opaqueOrder[j]] == opaqueState[head]) ++j;
+    SetMaterial(*list[head].material);
+    const GpuMesh& gm = MeshFor(*list[head].mesh);
     BindInstances(gm.vao, base + i, true);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;
@@ -1088,8 +1191,9 @@ void GLRenderBackend::BeginFrame(int width, int height) {
   glViewport(0, 0, m.drawWidth, m.drawHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0.55f, 0.78f, 0.95f, 1.0f);  // shown only when no camera draws
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The target is cleared by the first view (DrawView), or at the overlay when none draws:
+  // a clear of its own here would be a pass over the whole target on a software renderer.
+  m.cleared = false;
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
@@ -1099,19 +1203,22 @@ void GLRenderBackend::BeginFrame(int width, int height) {
 
 void GLRenderBackend::SetSceneScale(float scale) { m_Impl->sceneScale = std::clamp(scale, 0.25f, 1.0f); }
 
+static void PushInstance(GLRenderBackend::Impl& m, const DrawItem& d) {
+  Instance in;
+  std::memcpy(in.model, d.world.m, sizeof in.model);
+  in.tint[0] = d.tint.r, in.tint[1] = d.tint.g, in.tint[2] = d.tint.b, in.tint[3] = d.tint.a;
+  m.instances.push_back(in);
+}
+
 void GLRenderBackend::DrawView(const ViewData& v) {
   Impl& m = *m_Impl;
   // One instance buffer per view: opaque, then shadow casters, then transparent.
   m.instances.clear();
   auto push = [&](const std::vector<DrawItem>& list) {
-    for (const DrawItem& d : list) {
-      Instance in;
-      std::memcpy(in.model, d.world.m, sizeof in.model);
-      in.tint[0] = d.tint.r, in.tint[1] = d.tint.g, in.tint[2] = d.tint.b, in.tint[3] = d.tint.a;
-      m.instances.push_back(in);
-    }
+    for (const DrawItem& d : list) PushInstance(m, d);
   };
-  push(*v.opaque);
+  m.OrderOpaque(*v.opaque);
+  for (uint32_t i : m.opaqueOrder) PushInstance(m, (*v.opaque)[i]);
   size_t casterBase = m.instances.size();
   push(*v.casters);
   size_t transparentBase = m.instances.size();
@@ -1121,12 +1228,24 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   bool shadows = v.sun.present && v.sun.shadows && !v.casters->empty();
   if (shadows) m.DrawShadows(v, casterBase);
 
-  // A sky gradient is drawn after the opaque meshes (DrawSky).
-  if (v.clear && !v.skyGradient) {
-    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  // A sky gradient is drawn after the opaque meshes (DrawSky) and covers every pixel they
+  // leave, so a software renderer does not clear the colour under it.
+  if (!m.cleared) {
+    m.cleared = true;
+    if (v.clear && v.skyGradient && m.software) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      if (v.clear && !v.skyGradient) glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+      else glClearColor(kNoViewColor[0], kNoViewColor[1], kNoViewColor[2], 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+  } else {
+    if (v.clear && !v.skyGradient) {
+      glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
-  glClear(GL_DEPTH_BUFFER_BIT);
 
   // The lit variants take these values when the view first binds them (UseLit).
   LitView& lv = m.litView;

@@ -364,4 +364,57 @@ TEST_F(WindowRenderTest, TwoStepEdgeSmoothingDrawsWhatOneStepDraws) {
   EXPECT_LE(d.worst, 1) << d.differing << " channel values differ by more than 1";
 }
 
+// Materials that differ only in colour are drawn as one batch, their colours riding in each
+// instance's tint; materials that differ in anything else keep their own look. A plain red,
+// a plain blue and a red box with white stripes side by side: each shows its own colours.
+TEST_F(WindowRenderTest, BatchedMaterialsKeepTheirOwnLook) {
+  WriteAsset("Materials/BStripes.json", R"({ "color": "#ff3b3b",
+      "stripes": { "color": "#ffffff", "width": 0.2, "direction": [1, 0, 0] } })");
+  WriteAsset("Scenes/Batches.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 1.5, -6] },
+        "components": [ { "type": "Camera", "fieldOfView": 50, "skyTop": "#5db8f2", "skyBottom": "#fde4f1",
+                          "fogStart": 30, "fogEnd": 60 } ] },
+      { "name": "Sun", "transform": { "rotation": [40, 20, 0] },
+        "components": [ { "type": "Light", "shadows": true, "shadowStrength": 0.6, "shadowDistance": 30 } ] },
+      { "name": "Floor", "transform": { "scale": [20, 0.2, 20] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#fff1dc"] } ] },
+      { "name": "RedPlain", "transform": { "position": [-1.6, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#ff3b3b"] } ] },
+      { "name": "BluePlain", "transform": { "position": [0, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#3d8bff"] } ] },
+      { "name": "RedStriped", "transform": { "position": [1.6, 1, 0] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/BStripes"] } ] } ] })");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 180);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; batching check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  Eng().Scenes().LoadSceneAsync("Batches");
+  std::vector<uint8_t> rgba;
+  ReadBackAfter(3, *fe, *gl, rgba);
+  Camera* cam = Camera::Main();
+  ASSERT_TRUE(cam);
+  // Across the middle of each box's face towards the camera: how many pixels are red,
+  // blue and white.
+  struct Counts {
+    int red = 0, blue = 0, white = 0;
+  };
+  auto across = [&](const char* name) {
+    Counts c;
+    Vector3 centre = GameObject::Find(name)->GetTransform().Position() + Vector3(0, 0, -0.5f);
+    for (int k = -8; k <= 8; ++k) {
+      Pixel p = At(rgba, 320, cam->WorldToScreenPoint(centre + Vector3(0.05f * static_cast<float>(k), 0, 0)));
+      if (p.r > p.g + 60 && p.r > p.b + 60) ++c.red;
+      else if (p.b > p.r + 60) ++c.blue;
+      else if (std::min(p.r, std::min(p.g, p.b)) > 110 && p.r - p.b < 40) ++c.white;
+    }
+    return c;
+  };
+  Counts red = across("RedPlain"), blue = across("BluePlain"), striped = across("RedStriped");
+  fe->Shutdown();
+  EXPECT_EQ(red.red, 17) << "the plain red box: " << red.blue << " blue, " << red.white << " white";
+  EXPECT_EQ(blue.blue, 17) << "the blue box: " << blue.red << " red, " << blue.white << " white";
+  EXPECT_GE(striped.red, 4) << "the striped box shows its red";
+  EXPECT_GE(striped.white, 4) << "the striped box shows its white stripes";
+}
+
 }  // namespace
