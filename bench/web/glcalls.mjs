@@ -20,32 +20,11 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(join(root, 'tests/web/serve.mjs'));
+const { cpuByKind } = await import(join(root, 'bench/web/procs.mjs'));
 const site = resolve(process.argv[2] || join(root, 'build/web'));
 const query = process.env.QM_WEB_QUERY ?? 'channel=none';
 const seconds = Number(process.env.QM_WEB_MENU_SECONDS || 5);
 
-// CPU time (ms) of the browser's processes by their kind, from /proc (as bench/web/menu.mjs).
-async function cpuByKind(rootPid) {
-  const { readdir, readFile } = await import('node:fs/promises');
-  const parent = new Map(), kind = new Map(), cpu = new Map();
-  for (const name of await readdir('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(name), Number(f[1]));
-      cpu.set(Number(name), (Number(f[11]) + Number(f[12])) * 10);
-      kind.set(Number(name), /--type=([a-z-]+)/.exec(await readFile(`/proc/${name}/cmdline`, 'utf8'))?.[1] || 'browser');
-    } catch { /* gone meanwhile */ }
-  }
-  const out = {};
-  for (const [pid, ms] of cpu) {
-    let p = pid;
-    while (p && p !== rootPid) p = parent.get(p);
-    if (p === rootPid) out[kind.get(pid)] = (out[kind.get(pid)] || 0) + ms;
-  }
-  return out;
-}
 
 // CPU time (ms) of the GPU process's threads by kind: SwiftShader's drawing threads
 // ("Thread<N>"), the display compositor, the process's main thread (ANGLE) and the rest.

@@ -12,7 +12,7 @@
 // notice), QM_WEB_FLAGS (more Chromium switches, space-separated), QM_WEB_PACED (keep
 // Chromium's frame pacing: without it frames run unpaced, as in the browser test), QM_WEB_MENU_SECONDS
 // (how long the menu is measured, default 10), QM_WEB_VERBOSE (print the page's console).
-import { mkdtemp, readdir, readFile, rm, stat } from 'node:fs/promises';
+import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -22,32 +22,9 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(join(root, 'tests/web/serve.mjs'));
+const { cpuByKind } = await import(join(root, 'bench/web/procs.mjs'));
 const site = resolve(process.argv[2] || join(root, 'build/web'));
 const runs = Number(process.argv[3] || 5);
-// CPU time (ms) of the browser's processes by their kind (gpu-process, renderer, browser),
-// from /proc: on a loaded machine the CPU a frame costs says more than its wall time.
-const tick = 1000 / 100;  // USER_HZ
-async function cpuByKind(rootPid) {
-  const parent = new Map(), kind = new Map(), cpu = new Map();
-  for (const name of await readdir('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(name), Number(f[1]));
-      cpu.set(Number(name), (Number(f[11]) + Number(f[12])) * tick);
-      const cmd = await readFile(`/proc/${name}/cmdline`, 'utf8');
-      kind.set(Number(name), /--type=([a-z-]+)/.exec(cmd)?.[1] || 'browser');
-    } catch { /* gone meanwhile */ }
-  }
-  const out = {};
-  for (const [pid, ms] of cpu) {
-    let p = pid;
-    while (p && p !== rootPid) p = parent.get(p);
-    if (p === rootPid) out[kind.get(pid)] = (out[kind.get(pid)] || 0) + ms;
-  }
-  return out;
-}
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const size = (await stat(join(site, 'index.wasm'))).size + (await stat(join(site, 'index.data'))).size;
