@@ -6,12 +6,16 @@
 // (Race, Ice, Avoid, Last) ten times with fixed seeds and prints, per level, how often
 // the player qualified and whether any run got stuck:
 //   soak <Level> runs=10 qualified=<n> eliminated=<n> stuck=<n> mean_s=<game seconds>
+// The navmesh bakes are kept on disk next to the bench, as the game keeps them in its cache
+// folder, so a run after the first takes the levels' tiles from there; --cold leaves the
+// disk alone and bakes, as a player's first run does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "game/autoplay/CourseAutoplay.h"
@@ -146,6 +151,8 @@ int main(int argc, char** argv) {
   setenv("QM_QUIET_LOG", "1", 1);
   Quillmarch::Autoplay::CourseAutoplay::enabled = true;
   const bool soak = argc > 1 && std::strcmp(argv[1], "--soak") == 0;
+  const bool cold = argc > 1 && std::strcmp(argv[argc - 1], "--cold") == 0;
+  if (!cold) NavMesh::SetBakeFolder(std::filesystem::absolute(argv[0]).parent_path() / "level_race.navmesh");
   if (argc > 2 && std::strcmp(argv[1], "--trace") == 0) {
     g_Trace = true;
     // "--trace Level seed idle": the player stands still, to watch the bots alone.
