@@ -166,10 +166,10 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       for (int j = 0; j < b.count; ++j) {
         btCollisionObject* ob = b.Object(j);
         if (!ob) continue;
-        btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(i * b.count + j)];
+        const int index = i * b.count + j;
+        btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(index)];
         const btScalar k = sameReach ? gContactBreakingThreshold : ReachOf(oa, ob);
         const btVector3 r(k, k, k);
-        const int index = i * b.count + j;
         if ((k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j))) || !impl.MayMeet(oa, ob)) {
           if (member && MayHold(index)) {
             ClearPoints(*member);

@@ -316,17 +316,6 @@ void main() {
 }
 )";
 
-const char* kMark1 = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-out vec4 fragColor;
-void main() {
-  vec3 m = texture(uScene, vUv).rgb;
-  fragColor = vec4(m, 1.0);
-  gl_FragDepth = m.r > 0.5 ? 1.0 : 0.0;
-}
-)";
 // The 3D views drawn at a lower resolution are stretched over the window with this (on
 // the edge-smoothing pass's full-window triangle, kPostVs).
 const char* kUpscaleFs = R"(
@@ -1021,9 +1010,7 @@ static bool DrawAlike(const Material& a, const Material& b) {
   if (&a == &b) return true;
   if (a.mode != b.mode || a.texture != b.texture || a.gloss != b.gloss || a.stripes != b.stripes) return false;
   if (!a.stripes) return true;
-  return a.stripeWidth == b.stripeWidth && a.stripeDirection.x == b.stripeDirection.x && a.stripeDirection.y == b.stripeDirection.y &&
-         a.stripeDirection.z == b.stripeDirection.z && a.stripeColor.r == b.stripeColor.r && a.stripeColor.g == b.stripeColor.g &&
-         a.stripeColor.b == b.stripeColor.b && a.stripeColor.a == b.stripeColor.a;
+  return a.stripeWidth == b.stripeWidth && a.stripeDirection == b.stripeDirection && a.stripeColor == b.stripeColor;
 }
 
 void GLRenderBackend::Impl::OrderOpaque(const std::vector<DrawItem>& list) {
