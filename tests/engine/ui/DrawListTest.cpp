@@ -267,10 +267,10 @@ TEST_F(DrawListTest, WhatOpaqueShapesHideIsLeftOutWithTheSameLook) {
       {"flat ellipse, half-size window", ImageShape::Ellipse, {150, 70}, 0, 7, opaque, ink, 1, down, 0.5f, true},
       {"rectangle", ImageShape::Rectangle, {100, 50}, 0, 3, opaque, ink, 1, down, 1, true},
       {"no outline", ImageShape::RoundedRectangle, {220, 90}, 30, 0, opaque, ink, 1, down, 1, true},
-      {"see-through fill over an opaque outline", ImageShape::RoundedRectangle, {220, 90}, 30, 6, see, ink, 1, down, 1, true},
+      {"see-through outline over an opaque fill", ImageShape::RoundedRectangle, {220, 90}, 30, 6, opaque, seeInk, 1, down, 1, true},
       {"star", ImageShape::Star, {90, 90}, 0, 5, opaque, ink, 1, down, 1, false},
       {"shadow thrown sideways", ImageShape::RoundedRectangle, {220, 90}, 30, 0, see, ink, 1, {6, -8}, 1, false},
-      {"see-through outline and fill", ImageShape::RoundedRectangle, {220, 90}, 30, 6, see, seeInk, 1, down, 1, false},
+      {"see-through fill, and so its outline", ImageShape::RoundedRectangle, {220, 90}, 30, 6, see, ink, 1, down, 1, false},
       {"fading group", ImageShape::RoundedRectangle, {220, 90}, 30, 6, opaque, ink, 0.5f, down, 1, false},
   };
   // Binary fractions keep every corner exact in both drawings.
@@ -300,7 +300,7 @@ TEST_F(DrawListTest, WhatOpaqueShapesHideIsLeftOutWithTheSameLook) {
     const Painting drawn(Build(), left, top, w, h);
     // The reference: every layer whole.
     Color alone = shadowColor;
-    alone.a *= c.fill.a;
+    alone.a *= c.shadow.x != 0 || c.shadow.y != 0 ? c.fill.a : 0.0f;
     apart->SetColor(alone);
     image->SetShadow(none, shadowColor);
     image->SetTexture(white);
