@@ -30,11 +30,22 @@ const seconds = Number(process.env.QM_WEB_MENU_SECONDS || 5);
 // ("Thread<N>"), the display compositor, the process's main thread (ANGLE) and the rest.
 async function gpuThreads(rootPid) {
   const { readdir, readFile } = await import('node:fs/promises');
-  const out = {};
+  const out = {}, parent = new Map(), gpu = [];
   for (const name of await readdir('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      if (!/--type=gpu-process/.test(await readFile(`/proc/${name}/cmdline`, 'utf8'))) continue;
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (/--type=gpu-process/.test(await readFile(`/proc/${name}/cmdline`, 'utf8'))) gpu.push(name);
+    } catch { /* gone meanwhile */ }
+  }
+  // Only this browser's GPU process: other browsers may run on the machine meanwhile.
+  const ours = (pid) => {
+    for (let p = pid; p; p = parent.get(p)) if (p === rootPid) return true;
+    return false;
+  };
+  for (const name of gpu.filter((n) => ours(Number(n)))) {
+    try {
       for (const tid of await readdir(`/proc/${name}/task`)) {
         const stat = await readFile(`/proc/${name}/task/${tid}/stat`, 'utf8');
         const comm = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
@@ -161,11 +172,11 @@ try {
     overlayPixels: globalThis.quillmarchGl.overlay.pixels, canvasArea: globalThis.quillmarchGl.area(),
     largest: globalThis.quillmarchGl.overlay.largest.splice(0), frames: globalThis.quillmarch.stats.frames, meanFrameMs: globalThis.quillmarch.stats.meanFrameMs, t: performance.now(),
   }));
-  const cpuA = await cpuByKind(browser.process().pid), threadsA = await gpuThreads();
+  const cpuA = await cpuByKind(browser.process().pid), threadsA = await gpuThreads(browser.process().pid);
   const a = await snap();
   await new Promise((ok) => setTimeout(ok, seconds * 1000));
   const b = await snap();
-  const cpuB = await cpuByKind(browser.process().pid), threadsB = await gpuThreads();
+  const cpuB = await cpuByKind(browser.process().pid), threadsB = await gpuThreads(browser.process().pid);
   if (process.env.QM_WEB_SCREENSHOT) await page.screenshot({ path: process.env.QM_WEB_SCREENSHOT });
   const frames = Math.max(1, b.frames - a.frames);
   const per = (x, y) => ((x || 0) - (y || 0)) / frames;

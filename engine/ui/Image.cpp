@@ -98,24 +98,70 @@ void Image::Populate(UIRenderContext& ctx, const Rect& rect) {
     DrawSliced(ctx, r, tex, c);
     return;
   }
+  const Color top = m_UseGradient ? m_GradientTop * c : c;
+  const Color bottom = m_UseGradient ? m_GradientBottom * c : c;
+  Color oc = m_OutlineColor;
+  oc.a *= c.a;
+  const float w = m_OutlineWidth > 0.0f ? std::min({m_OutlineWidth, r.width * 0.5f, r.height * 0.5f}) : 0.0f;
+  // A fill that lets nothing below it show, and whether the whole shape does (its outline
+  // or, without one, its fill).
+  const bool fillHides = !tex && top.a * ctx.alpha >= 1.0f && bottom.a * ctx.alpha >= 1.0f &&
+                         !(m_Type == ImageType::Filled && m_FillAmount < 1.0f);
+  const bool shapeHides = m_OutlineWidth > 0.0f ? oc.a * ctx.alpha >= 1.0f : fillHides;
   if (m_ShadowOffset.x != 0.0f || m_ShadowOffset.y != 0.0f) {
     Color sc = m_ShadowColor;
     sc.a *= c.a;
-    DrawShape(ctx, Rect(r.x + m_ShadowOffset.x, r.y + m_ShadowOffset.y, r.width, r.height), m_CornerRadius, sc, sc, nullptr, false);
+    const Rect sr(r.x + m_ShadowOffset.x, r.y + m_ShadowOffset.y, r.width, r.height);
+    if (!shapeHides || !DrawDropShadow(ctx, r, sr, sc)) DrawShape(ctx, sr, m_CornerRadius, sc, sc, nullptr, false);
   }
   Rect inner = r;
   float radius = m_CornerRadius;
   if (m_OutlineWidth > 0.0f) {
-    Color oc = m_OutlineColor;
-    oc.a *= c.a;
-    DrawShape(ctx, r, radius, oc, oc, nullptr, false);
-    float w = std::min({m_OutlineWidth, r.width * 0.5f, r.height * 0.5f});
+    // Under a fill that hides everything below it, the outline is only the band the fill
+    // leaves, reaching a pixel in under it so that the fill's fringe still blends over it.
+    if (!fillHides || !DrawOutlineBand(ctx, r, radius, w + ctx.LocalPixel(), oc)) DrawShape(ctx, r, radius, oc, oc, nullptr, false);
     inner = Rect(r.x + w, r.y + w, r.width - 2 * w, r.height - 2 * w);
     radius = std::max(radius - w, 0.0f);
   }
-  Color top = m_UseGradient ? m_GradientTop * c : c;
-  Color bottom = m_UseGradient ? m_GradientBottom * c : c;
   DrawShape(ctx, inner, radius, bottom, top, tex, true);
+}
+
+bool Image::DrawDropShadow(UIRenderContext& ctx, const Rect& r, const Rect& sr, const Color& color) {
+  // A shadow straight below its shape is hidden by it above the height where the shape is
+  // widest: there every row of the shadow is a row of the shape higher up, no wider.
+  if (m_ShadowOffset.x != 0.0f || m_ShadowOffset.y >= 0.0f || r.width <= 0 || r.height <= 0) return false;
+  float widest = 0.0f;
+  switch (m_Shape) {
+    case ImageShape::RoundedRectangle: widest = std::max(std::min({m_CornerRadius, r.width * 0.5f, r.height * 0.5f}), 0.0f); break;
+    case ImageShape::Ellipse: widest = r.height * 0.5f; break;
+    case ImageShape::Rectangle: break;
+    case ImageShape::Star: return false;
+  }
+  static thread_local std::vector<Vector2> shown;
+  std::vector<Vector2>& poly = *ctx.points;
+  UIGeometry::ShapePolygon(m_Shape, sr, m_CornerRadius, ctx.LocalPixel(), poly);
+  UIGeometry::ClipHalfPlane(poly, 1, r.y + widest, true, shown);
+  UIGeometry::Fill fill;
+  fill.bottom = fill.top = color;
+  fill.rect = sr;
+  fill.antiAlias = m_Shape != ImageShape::Rectangle || m_Type == ImageType::Filled;  // as DrawShape's
+  UIGeometry::FillPolygonPart(ctx, poly, shown, fill);
+  return true;
+}
+
+bool Image::DrawOutlineBand(UIRenderContext& ctx, const Rect& r, float radius, float inset, const Color& color) {
+  if (r.width <= 0 || r.height <= 0) return true;
+  static thread_local std::vector<Vector2> band;
+  std::vector<Vector2>& outer = *ctx.points;
+  const float pixel = ctx.LocalPixel();
+  if (!UIGeometry::InsetPolygon(m_Shape, r, radius, inset, pixel, band)) return false;
+  UIGeometry::ShapePolygon(m_Shape, r, radius, pixel, outer);
+  UIGeometry::Fill fill;
+  fill.bottom = fill.top = color;
+  fill.rect = r;
+  fill.antiAlias = m_Shape != ImageShape::Rectangle || m_Type == ImageType::Filled;  // as DrawShape's
+  UIGeometry::FillRing(ctx, outer, band, fill);
+  return true;
 }
 
 void Image::DrawShape(UIRenderContext& ctx, const Rect& r, float radius, const Color& bottom, const Color& top,

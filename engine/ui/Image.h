@@ -79,6 +79,12 @@ class Image final : public Graphic {
   bool WriteLookKey(GeometryKey& key) override;
 
  private:
+  /// The outline as the band between the shape and its outline `inset` inwards; false
+  /// (nothing drawn) where the shape has no such band.
+  /// The drop shadow over `sr` without the part the shape over `r` hides; false (nothing
+  /// drawn) where that part cannot be told.
+  bool DrawDropShadow(UIRenderContext& ctx, const Rect& r, const Rect& sr, const Color& color);
+  bool DrawOutlineBand(UIRenderContext& ctx, const Rect& r, float radius, float inset, const Color& color);
   void DrawShape(UIRenderContext& ctx, const Rect& r, float radius, const Color& bottom, const Color& top,
                  const TexturePtr& tex, bool textured);
   void DrawSliced(UIRenderContext& ctx, const Rect& r, const TexturePtr& tex, const Color& c);

@@ -158,6 +158,61 @@ void UIGeometry::RadialCut(const std::vector<Vector2>& poly, Vector2 center, flo
   if (t1 >= 0) out.push_back(center + d1 * t1);
 }
 
+namespace {
+
+// Colour, texture coordinate and window position of the points of one fill.
+struct FillEmitter {
+  UIRenderContext& ctx;
+  const UIGeometry::Fill& fill;
+
+  Color ColorAt(Vector2 p) const {
+    const Rect& fr = fill.rect;
+    float t = fr.height > 0 ? Mathf::Clamp01((p.y - fr.y) / fr.height) : 0.0f;
+    Color c = Color::Lerp(fill.bottom, fill.top, t);
+    c.a *= ctx.alpha;
+    return c;
+  }
+  Vector2 UvAt(Vector2 p) const {
+    const Rect& fr = fill.rect;
+    float u = fr.width > 0 ? (p.x - fr.x) / fr.width : 0.0f;
+    float v = fr.height > 0 ? 1.0f - (p.y - fr.y) / fr.height : 0.0f;
+    return Vector2{fill.uv.x + u * fill.uv.width, fill.uv.y + v * fill.uv.height};
+  }
+  void Emit(Vector2 p, Color c) const { ctx.vertices->push_back({ctx.toScreen.Apply(p), UvAt(p), c}); }
+
+  // The one-pixel band outside `poly` that fades to transparent; the polygon's own points
+  // are vertices rim + i already.
+  void Fringe(const std::vector<Vector2>& poly, uint32_t rim) const {
+    const size_t n = poly.size();
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += Cross(poly[i], poly[(i + 1) % n]);
+    const float side = area >= 0 ? 1.0f : -1.0f;
+    const float feather = ctx.LocalPixel();
+    auto normalOf = [&](Vector2 a, Vector2 b) {
+      Vector2 e = (b - a).Normalized();
+      return Vector2{e.y * side, -e.x * side};
+    };
+    const uint32_t outerBase = static_cast<uint32_t>(ctx.vertices->size());
+    for (size_t i = 0; i < n; ++i) {
+      Vector2 nPrev = normalOf(poly[(i + n - 1) % n], poly[i]);
+      Vector2 nNext = normalOf(poly[i], poly[(i + 1) % n]);
+      Vector2 m = (nPrev + nNext).Normalized();
+      float dot = std::max(Vector2::Dot(m, nPrev), 0.5f);
+      Vector2 o = poly[i] + m * (feather / dot);
+      Color c = ColorAt(poly[i]);
+      c.a = 0.0f;
+      Emit(o, c);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t j = (i + 1) % static_cast<uint32_t>(n);
+      uint32_t a = rim + i, b = rim + j, oa = outerBase + i, ob = outerBase + j;
+      ctx.indices->insert(ctx.indices->end(), {a, b, ob, a, ob, oa});
+    }
+  }
+};
+
+}  // namespace
+
 void UIGeometry::FillPolygon(UIRenderContext& ctx, const std::vector<Vector2>& polyIn, Vector2 center, const Fill& fill) {
   if (polyIn.size() < 3 || !ctx.list) return;
   // Drop repeated points: they have no edge normal.
@@ -173,54 +228,123 @@ void UIGeometry::FillPolygon(UIRenderContext& ctx, const std::vector<Vector2>& p
   auto& idx = *ctx.indices;
   verts.clear();
   idx.clear();
-  const Rect& fr = fill.rect;
-  auto colorAt = [&](Vector2 p) {
-    float t = fr.height > 0 ? Mathf::Clamp01((p.y - fr.y) / fr.height) : 0.0f;
-    Color c = Color::Lerp(fill.bottom, fill.top, t);
-    c.a *= ctx.alpha;
-    return c;
-  };
-  auto uvAt = [&](Vector2 p) {
-    float u = fr.width > 0 ? (p.x - fr.x) / fr.width : 0.0f;
-    float v = fr.height > 0 ? 1.0f - (p.y - fr.y) / fr.height : 0.0f;
-    return Vector2{fill.uv.x + u * fill.uv.width, fill.uv.y + v * fill.uv.height};
-  };
-  auto emit = [&](Vector2 p, Color c) { verts.push_back({ctx.toScreen.Apply(p), uvAt(p), c}); };
-
-  emit(center, colorAt(center));
-  for (const Vector2& p : poly) emit(p, colorAt(p));
+  const FillEmitter out{ctx, fill};
+  out.Emit(center, out.ColorAt(center));
+  for (const Vector2& p : poly) out.Emit(p, out.ColorAt(p));
   for (uint32_t i = 0; i < n; ++i) {
     idx.push_back(0);
     idx.push_back(1 + i);
     idx.push_back(1 + (i + 1) % static_cast<uint32_t>(n));
   }
+  if (fill.antiAlias) out.Fringe(poly, 1);
+  ctx.list->AddTriangles(verts.data(), verts.size(), idx.data(), idx.size(), fill.texture, ctx.clip, false);
+}
 
-  if (fill.antiAlias) {
-    float area = 0;
-    for (size_t i = 0; i < n; ++i) area += Cross(poly[i], poly[(i + 1) % n]);
-    const float side = area >= 0 ? 1.0f : -1.0f;
-    const float feather = ctx.LocalPixel();
-    auto normalOf = [&](Vector2 a, Vector2 b) {
-      Vector2 e = (b - a).Normalized();
-      return Vector2{e.y * side, -e.x * side};
-    };
-    const uint32_t outerBase = static_cast<uint32_t>(verts.size());
-    for (size_t i = 0; i < n; ++i) {
-      Vector2 nPrev = normalOf(poly[(i + n - 1) % n], poly[i]);
-      Vector2 nNext = normalOf(poly[i], poly[(i + 1) % n]);
-      Vector2 m = (nPrev + nNext).Normalized();
-      float dot = std::max(Vector2::Dot(m, nPrev), 0.5f);
-      Vector2 o = poly[i] + m * (feather / dot);
-      Color c = colorAt(poly[i]);
-      c.a = 0.0f;
-      emit(o, c);
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t j = (i + 1) % static_cast<uint32_t>(n);
-      uint32_t a = 1 + i, b = 1 + j, oa = outerBase + i, ob = outerBase + j;
-      idx.insert(idx.end(), {a, b, ob, a, ob, oa});
-    }
+void UIGeometry::FillPolygonPart(UIRenderContext& ctx, const std::vector<Vector2>& polyIn, const std::vector<Vector2>& part,
+                                 const Fill& fill) {
+  if (polyIn.size() < 3 || !ctx.list) return;
+  std::vector<Vector2>& poly = *ctx.points2;
+  poly.clear();
+  for (const Vector2& p : polyIn)
+    if (poly.empty() || (p - poly.back()).SqrMagnitude() > 1e-10f) poly.push_back(p);
+  if (poly.size() > 1 && (poly.front() - poly.back()).SqrMagnitude() <= 1e-10f) poly.pop_back();
+  const size_t n = poly.size();
+  if (n < 3) return;
+
+  auto& verts = *ctx.vertices;
+  auto& idx = *ctx.indices;
+  verts.clear();
+  idx.clear();
+  const FillEmitter out{ctx, fill};
+  if (part.size() >= 3) {
+    Vector2 center;
+    for (const Vector2& p : part) center += p;
+    center = center / static_cast<float>(part.size());
+    out.Emit(center, out.ColorAt(center));
+    for (const Vector2& p : part) out.Emit(p, out.ColorAt(p));
+    const uint32_t m = static_cast<uint32_t>(part.size());
+    for (uint32_t i = 0; i < m; ++i) idx.insert(idx.end(), {0u, 1 + i, 1 + (i + 1) % m});
   }
+  if (fill.antiAlias) {
+    const uint32_t rim = static_cast<uint32_t>(verts.size());
+    for (const Vector2& p : poly) out.Emit(p, out.ColorAt(p));
+    out.Fringe(poly, rim);
+  }
+  if (!idx.empty()) ctx.list->AddTriangles(verts.data(), verts.size(), idx.data(), idx.size(), fill.texture, ctx.clip, false);
+}
+
+bool UIGeometry::InsetPolygon(ImageShape shape, const Rect& r, float radius, float inset, float pixel, std::vector<Vector2>& out) {
+  out.clear();
+  const Rect in(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset);
+  if (inset < 0.0f || in.width <= 0.0f || in.height <= 0.0f) return false;
+  const float px = pixel > 0 ? pixel : 1.0f;
+  switch (shape) {
+    case ImageShape::RoundedRectangle: {
+      float rad = std::min({radius, r.width * 0.5f, r.height * 0.5f});
+      if (rad > 0.0f) {
+        // The same corner points moved along their radii; a corner whose radius the inset
+        // passes becomes the inner rectangle's sharp corner.
+        int segs = ArcSegments(rad / px, 3, 24);
+        float c = std::max(rad, inset), ir = std::max(rad - inset, 0.0f);
+        AddArc(out, {r.x + r.width - c, r.y + c}, ir, ir, -90, 0, segs);
+        AddArc(out, {r.x + r.width - c, r.y + r.height - c}, ir, ir, 0, 90, segs);
+        AddArc(out, {r.x + c, r.y + r.height - c}, ir, ir, 90, 180, segs);
+        AddArc(out, {r.x + c, r.y + c}, ir, ir, 180, 270, segs);
+        return true;
+      }
+      break;
+    }
+    case ImageShape::Ellipse: {
+      float rx = r.width * 0.5f, ry = r.height * 0.5f;
+      int segs = ArcSegments(std::max(rx, ry) / px, 8, 64) * 4;
+      AddArc(out, r.Center(), rx - inset, ry - inset, 0, 360.0f * static_cast<float>(segs - 1) / static_cast<float>(segs), segs - 1);
+      return true;
+    }
+    case ImageShape::Star:
+      return false;
+    case ImageShape::Rectangle:
+      break;
+  }
+  out.push_back({in.x, in.y});
+  out.push_back({in.x + in.width, in.y});
+  out.push_back({in.x + in.width, in.y + in.height});
+  out.push_back({in.x, in.y + in.height});
+  return true;
+}
+
+void UIGeometry::FillRing(UIRenderContext& ctx, const std::vector<Vector2>& outerIn, const std::vector<Vector2>& innerIn,
+                          const Fill& fill) {
+  if (outerIn.size() < 3 || outerIn.size() != innerIn.size() || !ctx.list) return;
+  // Drop the pairs whose outer point repeats: the fringe needs an edge normal at each.
+  std::vector<Vector2>& outer = *ctx.points2;
+  static thread_local std::vector<Vector2> inner;
+  outer.clear();
+  inner.clear();
+  for (size_t i = 0; i < outerIn.size(); ++i)
+    if (outer.empty() || (outerIn[i] - outer.back()).SqrMagnitude() > 1e-10f) {
+      outer.push_back(outerIn[i]);
+      inner.push_back(innerIn[i]);
+    }
+  if (outer.size() > 1 && (outer.front() - outer.back()).SqrMagnitude() <= 1e-10f) {
+    outer.pop_back();
+    inner.pop_back();
+  }
+  const size_t n = outer.size();
+  if (n < 3) return;
+
+  auto& verts = *ctx.vertices;
+  auto& idx = *ctx.indices;
+  verts.clear();
+  idx.clear();
+  const FillEmitter out{ctx, fill};
+  for (const Vector2& p : outer) out.Emit(p, out.ColorAt(p));
+  for (const Vector2& p : inner) out.Emit(p, out.ColorAt(p));
+  const uint32_t m = static_cast<uint32_t>(n);
+  for (uint32_t i = 0; i < m; ++i) {
+    uint32_t j = (i + 1) % m;
+    idx.insert(idx.end(), {i, j, m + j, i, m + j, m + i});
+  }
+  if (fill.antiAlias) out.Fringe(outer, 0);
   ctx.list->AddTriangles(verts.data(), verts.size(), idx.data(), idx.size(), fill.texture, ctx.clip, false);
 }
 

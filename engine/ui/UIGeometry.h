@@ -37,6 +37,19 @@ class UIGeometry {
   };
   /// Fills `poly` as a fan around `center` (which must see every edge).
   static void FillPolygon(UIRenderContext& ctx, const std::vector<Vector2>& poly, Vector2 center, const Fill& fill);
+  /// Fills only `part` of `poly` (a convex piece of it, as ClipHalfPlane cuts it; the rest
+  /// lies under something opaque) with the fringe of the whole of `poly`, so that the edges
+  /// look as FillPolygon draws them.
+  static void FillPolygonPart(UIRenderContext& ctx, const std::vector<Vector2>& poly, const std::vector<Vector2>& part,
+                              const Fill& fill);
+  /// The outline ShapePolygon gives for `rect`, moved `inset` inwards point for point (the
+  /// same count, each point paired with the one ShapePolygon puts in its place): rounded
+  /// corners keep their centres and turn sharp once the inset passes their radius. False
+  /// when the inset leaves nothing or the shape has no such inner outline (the star).
+  static bool InsetPolygon(ImageShape shape, const Rect& rect, float radius, float inset, float pixel, std::vector<Vector2>& out);
+  /// Fills the band between `outer` and `inner`, paired point for point as InsetPolygon
+  /// gives them; the fringe runs along the outer edge only.
+  static void FillRing(UIRenderContext& ctx, const std::vector<Vector2>& outer, const std::vector<Vector2>& inner, const Fill& fill);
   /// One textured quad (local corners bottom-left and top-right, uv top-left origin).
   static void Quad(UIRenderContext& ctx, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& color,
                    const TexturePtr& texture, bool alphaTexture = false);
