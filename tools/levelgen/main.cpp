@@ -177,6 +177,9 @@ json PeaNode(const std::string& name, float x, float z, int value, bool mine, fl
 // round shape is a capsule with no straight part: the physics meets capsules against the
 // characters' bodies and their sensor boxes with exact formulas, where a sphere or a hull
 // would go through the general convex solver for every character on the arena.
+// Most of the sphere lies under the floor, where nothing goes: the capsule is buried below a
+// little under the floor, so its bounds are the cap's and only a character on or beside the
+// dune pairs with it, not every one within the whole sphere's width.
 struct Dune {
   float x, z, height, radius;
   /// The whole sphere's radius.
@@ -190,9 +193,11 @@ struct Dune {
 
 json DuneNode(const Theme& th, int i, const Dune& d) {
   constexpr float kInside = 0.03f;  // metres the collider keeps inside the drawn sphere
+  constexpr float kBuried = 0.25f;  // metres under the floor where the buried part begins
   const float r = d.R(), rc = 0.5f - kInside / (2.0f * r);
+  const float buried = (r - d.height - kBuried) / (2.0f * r);  // in the dune's own units
   json n = Node("SandDune" + std::to_string(i), V(d.x, d.height - r, d.z),
-                json::array({Mesh("Sphere", th.mound), {{"type", "CapsuleCollider"}, {"radius", rc}, {"height", 2 * rc}, {"direction", 1}}}),
+                json::array({Mesh("Sphere", th.mound), {{"type", "CapsuleCollider"}, {"radius", rc}, {"height", 2 * rc}, {"direction", 1}, {"buriedBelow", buried}}}),
                 V(2 * r, 2 * r, 2 * r));
   n["tag"] = "Ground";
   n["layer"] = "Ground";
