@@ -262,7 +262,7 @@ Builder Build(std::string_view name, bool coarse = false) {
   } else if (name == "Sphere") {
     Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 16 / d, 24 / d);
   } else if (name == "Dome") {
-    BuildDome(b, 24 / d, 64 / d);
+    BuildDome(b, 12 / d, 48 / d);
   } else if (name == "Capsule") {
     Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 20 / d, 24 / d);
   } else if (name == "Cylinder") {
