@@ -152,7 +152,7 @@ void BuildDome(Builder& b, int rings, int segments) {
       b, [&](float t) { return SphereProfile(0.5f + (lowest + t * (Mathf::PI * 0.5f - lowest)) / Mathf::PI, 0.5f); },
       rings, segments);
   // Its lowest ring is no pole: there the sphere's own normal, as on every other ring.
-  for (int k = 0; k <= segments; ++k) b.v[first + static_cast<size_t>(k)].normal = b.v[first + static_cast<size_t>(k)].position.Normalized();
+  for (size_t k = first; k <= first + static_cast<size_t>(segments); ++k) b.v[k].normal = b.v[k].position.Normalized();
   const Vector2 rim = SphereProfile(0.5f + lowest / Mathf::PI, 0.5f);
   Disc(b, rim.y, rim.x, segments, false);
 }
