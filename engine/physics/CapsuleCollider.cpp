@@ -15,6 +15,7 @@ ColliderShapeDesc CapsuleCollider::ShapeDesc() const {
   d.radius = m_Radius;
   d.height = m_Height;
   d.direction = m_Direction;
+  d.buriedBelow = m_BuriedBelow;
   if (m_Direction < 0 || m_Direction > 2) {
     Log::Warning(fmt::format("CapsuleCollider on \"{}\": direction {} is not 0, 1 or 2; using 1 (y)",
                              GetGameObject().Name(), m_Direction));
@@ -29,6 +30,7 @@ void CapsuleCollider::Reflect(FieldVisitor& v) {
   v("radius", m_Radius);
   v("height", m_Height);
   v("direction", m_Direction);
+  v("buriedBelow", m_BuriedBelow);
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -15,6 +17,12 @@ class CapsuleCollider final : public Collider {
   /// Axis: 0 = x, 1 = y, 2 = z.
   int Direction() const { return m_Direction; }
   void SetDirection(int d) { m_Direction = d; ShapeChanged(); }
+  /// The local height along the axis below which the capsule is buried in the ground (a
+  /// dune's sphere standing out of the floor): nothing meets that part, so the capsule's
+  /// bounds leave it out and the broadphase pairs nothing with it. The lowest float (the
+  /// default) buries none of it.
+  float BuriedBelow() const { return m_BuriedBelow; }
+  void SetBuriedBelow(float h) { m_BuriedBelow = h; ShapeChanged(); }
 
   ColliderShapeDesc ShapeDesc() const override;
   void Reflect(FieldVisitor& v) override;
@@ -24,6 +32,7 @@ class CapsuleCollider final : public Collider {
   float m_Radius = 0.5f;
   float m_Height = 2.0f;
   int m_Direction = 1;
+  float m_BuriedBelow = std::numeric_limits<float>::lowest();
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // Friction and bounciness combine by product with the other side's (1 x 0.5 = 0.5). A
 // body with several colliders uses its first solid collider's friction and bounciness.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ColliderShapeDesc {
   float radius = 0.5f;                ///< sphere, capsule
   float height = 2.0f;                ///< capsule: total height, caps included
   int direction = 1;                  ///< capsule axis: 0 = x, 1 = y, 2 = z
+  /// Capsule: the local height along its axis below which it is buried (nothing ever meets
+  /// it there), so its bounds start there; the lowest float when none of it is.
+  float buriedBelow = std::numeric_limits<float>::lowest();
   const std::vector<Vector3>* vertices = nullptr;  ///< mesh: local vertices (owned by the collider)
   const std::vector<int>* indices = nullptr;       ///< mesh: three per triangle
 };

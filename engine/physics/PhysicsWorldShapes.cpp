@@ -7,6 +7,44 @@
 
 namespace engine {
 
+namespace {
+
+// A capsule whose lower part is buried in the ground: it collides as the whole capsule, but
+// its bounds cover only what stands above the cut, so the broadphase pairs nothing with the
+// part under the floor. A dune is the cap of a sphere several times wider than the cap:
+// uncut, every character within the sphere's width would pair with it.
+ATTRIBUTE_ALIGNED16(class) BuriedCapsuleShape final : public btCapsuleShape {
+ public:
+  BT_DECLARE_ALIGNED_ALLOCATOR();
+  /// `cut` is measured along `axis` from the capsule's centre.
+  BuriedCapsuleShape(int axis, btScalar radius, btScalar cylinder, btScalar cut) : m_Cut(cut) {
+    m_collisionMargin = radius;
+    m_upAxis = axis;
+    m_implicitShapeDimensions.setValue(radius, radius, radius);
+    m_implicitShapeDimensions[axis] = btScalar(0.5) * cylinder;
+  }
+  void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+    const btScalar r = getRadius(), half = getHalfHeight(), top = half + r;
+    const btScalar cut = btClamped(m_Cut, -top, top);
+    // Across the axis, what stands above the cut reaches the radius, or less when the cut
+    // lies in the upper cap.
+    const btScalar intoCap = cut - half;
+    const btScalar across = intoCap <= 0 ? r : btSqrt(btMax(r * r - intoCap * intoCap, btScalar(0)));
+    btVector3 centre(0, 0, 0), halfExtents(across, across, across);
+    centre[m_upAxis] = btScalar(0.5) * (cut + top);
+    halfExtents[m_upAxis] = btScalar(0.5) * (top - cut);
+    const btMatrix3x3 absBasis = t.getBasis().absolute();
+    const btVector3 extent = halfExtents.dot3(absBasis[0], absBasis[1], absBasis[2]);
+    aabbMin = t(centre) - extent;
+    aabbMax = t(centre) + extent;
+  }
+
+ private:
+  btScalar m_Cut;
+};
+
+}  // namespace
+
 void PhysicsWorld::Impl::BuildShape(ColliderState& c, const Vector3& lossyScale) {
   ColliderShapeDesc d = c.owner->ShapeDesc();
   Vector3 s = Abs(lossyScale);
@@ -32,7 +70,11 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& c, const Vector3& lossyScale)
       float r = std::max(std::fabs(d.radius) * radial, 1e-4f);
       float h = std::fabs(d.height) * s[axis];
       float cyl = std::max(h - 2.0f * r, 0.0f);
-      if (axis == 0)
+      // A cut under a mirrored axis would bury the top: such a capsule keeps its whole bounds.
+      const float cut = (d.buriedBelow - d.center[axis]) * lossyScale[axis];
+      if (d.buriedBelow > std::numeric_limits<float>::lowest() && lossyScale[axis] > 0 && cut > -(0.5f * cyl + r))
+        c.shape = std::make_unique<BuriedCapsuleShape>(axis, r, cyl, cut);
+      else if (axis == 0)
         c.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
       else if (axis == 1)
         c.shape = std::make_unique<btCapsuleShape>(r, cyl);

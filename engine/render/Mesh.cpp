@@ -141,6 +141,22 @@ void Disc(Builder& b, float y, float radius, int segments, bool up, int sides = 
   }
 }
 
+// The top of the sphere of diameter 1 down to 45 degrees from its pole, and a flat base. A
+// dune is such a cap standing a metre out of the floor: its rings are fine over the part
+// above the ground, where the whole sphere's would show as a few flat bands.
+void BuildDome(Builder& b, int rings, int segments) {
+  constexpr float kFromPole = Mathf::PI * 0.25f;
+  const float lowest = Mathf::PI * 0.5f - kFromPole;  // latitude of the base's rim
+  const size_t first = b.v.size();
+  Revolve(
+      b, [&](float t) { return SphereProfile(0.5f + (lowest + t * (Mathf::PI * 0.5f - lowest)) / Mathf::PI, 0.5f); },
+      rings, segments);
+  // Its lowest ring is no pole: there the sphere's own normal, as on every other ring.
+  for (size_t k = first; k <= first + static_cast<size_t>(segments); ++k) b.v[k].normal = b.v[k].position.Normalized();
+  const Vector2 rim = SphereProfile(0.5f + lowest / Mathf::PI, 0.5f);
+  Disc(b, rim.y, rim.x, segments, false);
+}
+
 // Side wall of a prism or cylinder; `sides` flat faces, or smooth when `smooth`.
 void Wall(Builder& b, float y0, float y1, float radius, int sides, bool smooth) {
   for (int s = 0; s < sides; ++s) {
@@ -245,6 +261,8 @@ Builder Build(std::string_view name, bool coarse = false) {
     BuildRoundedBox(b, 0.12f);
   } else if (name == "Sphere") {
     Revolve(b, [](float t) { return SphereProfile(t, 0.5f); }, 16 / d, 24 / d);
+  } else if (name == "Dome") {
+    BuildDome(b, 12 / d, 48 / d);
   } else if (name == "Capsule") {
     Revolve(b, [](float t) { return CapsuleProfile(t, 2.0f, 0.5f); }, 20 / d, 24 / d);
   } else if (name == "Cylinder") {
@@ -271,8 +289,8 @@ Builder Build(std::string_view name, bool coarse = false) {
   return b;
 }
 
-constexpr std::string_view kBuiltIn[] = {"Box",   "RoundedBox", "Sphere",  "Capsule",  "Cylinder", "Hexagon",
-                                         "Plane", "Quad",       "BeanBody", "BeanEars", "BeanEyes"};
+constexpr std::string_view kBuiltIn[] = {"Box",   "RoundedBox", "Sphere",   "Dome",     "Capsule", "Cylinder",
+                                         "Hexagon", "Plane",    "Quad",     "BeanBody", "BeanEars", "BeanEyes"};
 
 struct Registry {
   std::mutex mutex;
@@ -328,7 +346,7 @@ MeshPtr Mesh::Get(std::string_view name) {
   std::lock_guard lock(r.mutex);
   if (auto it = r.meshes.find(name); it != r.meshes.end()) return it->second;
   if (!IsBuiltIn(name)) {
-    Log::Warning(fmt::format("mesh \"{}\" is unknown (built in: Box, RoundedBox, Sphere, Capsule, Cylinder, Hexagon, Plane, Quad, BeanBody, BeanEars, BeanEyes)", name));
+    Log::Warning(fmt::format("mesh \"{}\" is unknown (built in: Box, RoundedBox, Sphere, Dome, Capsule, Cylinder, Hexagon, Plane, Quad, BeanBody, BeanEars, BeanEyes)", name));
     return nullptr;
   }
   Builder b = Build(name);

@@ -6,6 +6,8 @@
 // Built-in names (object space, metres; +y up, +z forward):
 //   Box, RoundedBox     1 x 1 x 1 centred (RoundedBox: 0.12 corner radius)
 //   Sphere              diameter 1
+//   Dome                the top of the Sphere down to 45 degrees from its pole, shut by a
+//                       flat base: a mound standing out of the ground, finely ringed
 //   Capsule, Cylinder   height 2, diameter 1, centred
 //   Plane               10 x 10 in x/z, facing +y
 //   Quad                1 x 1 in x/y, facing -z (towards a camera looking along +z)

@@ -172,11 +172,15 @@ json PeaNode(const std::string& name, float x, float z, int value, bool mine, fl
 
 // A dune: the cap of a large sphere standing out of the floor, `height` high and `radius`
 // across at the floor, so it rises from the sand at a gentle slope. It is drawn with the
-// built-in sphere and collides as a round shape a few centimetres smaller (the drawn
-// sphere's flat faces lie just inside the round one), which the navmesh is baked on. The
+// built-in dome (the sphere's top, finely ringed; its base must stay under the floor) and
+// collides as a round shape a few centimetres smaller (the drawn faces lie just inside the
+// round one), which the navmesh is baked on. The
 // round shape is a capsule with no straight part: the physics meets capsules against the
 // characters' bodies and their sensor boxes with exact formulas, where a sphere or a hull
 // would go through the general convex solver for every character on the arena.
+// Most of the sphere lies under the floor, where nothing goes: the capsule is buried below a
+// little under the floor, so its bounds are the cap's and only a character on or beside the
+// dune pairs with it, not every one within the whole sphere's width.
 struct Dune {
   float x, z, height, radius;
   /// The whole sphere's radius.
@@ -190,9 +194,11 @@ struct Dune {
 
 json DuneNode(const Theme& th, int i, const Dune& d) {
   constexpr float kInside = 0.03f;  // metres the collider keeps inside the drawn sphere
+  constexpr float kBuried = 0.25f;  // metres under the floor where the buried part begins
   const float r = d.R(), rc = 0.5f - kInside / (2.0f * r);
+  const float buried = (r - d.height - kBuried) / (2.0f * r);  // in the dune's own units
   json n = Node("SandDune" + std::to_string(i), V(d.x, d.height - r, d.z),
-                json::array({Mesh("Sphere", th.mound), {{"type", "CapsuleCollider"}, {"radius", rc}, {"height", 2 * rc}, {"direction", 1}}}),
+                json::array({Mesh("Dome", th.mound), {{"type", "CapsuleCollider"}, {"radius", rc}, {"height", 2 * rc}, {"direction", 1}, {"buriedBelow", buried}}}),
                 V(2 * r, 2 * r, 2 * r));
   n["tag"] = "Ground";
   n["layer"] = "Ground";
@@ -298,6 +304,13 @@ int main(int argc, char** argv) {
       float x, z;
       if (!place.Find(r + 0.8f, r + 1.5f, x, z)) break;
       dunes.push_back({x, z, h, r});
+      // The dome is drawn down to 45 degrees from its pole; its flat base must stay hidden.
+      const Dune& du = dunes.back();
+      if (du.height - du.R() + du.R() * std::cos(0.7853982f) > -0.1f) {
+        std::cerr << "levelgen: a dune " << h << " m high with a radius of " << r << " m at the floor is too steep to draw (keep its height under "
+                  << "about 0.4 of its radius)\n";
+        return 1;
+      }
       duneNodes["children"].push_back(DuneNode(th, i, dunes.back()));
     }
     if (static_cast<int>(dunes.size()) < d.value("dunes", 0))

@@ -1,5 +1,7 @@
 #include "game/environment/pacman/Pea.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "engine/arch/EventBus.h"
@@ -47,22 +49,52 @@ void Pea::ApplyMat() {
 }
 
 void Pea::Start() {
-  if (m_RotatingManager)
-    m_RotateRegistration = m_RotatingManager->currentRotation.Register([this](const float& v) { Rotate(v); });
   if (m_VisibleMonitor) {
     // Renderers announce changes only, and one never seen never says it is unseen: a pea
     // that starts off screen would spin for ever. So it starts as its renderer stands.
     if (m_MR) m_IsVisible = m_MR->IsVisible();
-    m_VisibleMonitor->onVisible = [this] { m_IsVisible = true; };
-    m_VisibleMonitor->onInvisible = [this] { m_IsVisible = false; };
+    m_VisibleMonitor->onVisible = [this] { SetVisible(true); };
+    m_VisibleMonitor->onInvisible = [this] { SetVisible(false); };
   }
+  ListenToClock(m_IsVisible);
 }
 
-void Pea::OnDestroy() { m_RotateRegistration.UnRegister(); }
+void Pea::OnDestroy() { ListenToClock(false); }
+
+void Pea::SetVisible(bool visible) {
+  m_IsVisible = visible;
+  ListenToClock(visible);
+}
+
+void Pea::ListenToClock(bool listen) {
+  // Only the peas on screen listen, so a tick of the clock reaches just the few drawn, not
+  // every pea of the arena. One coming into view takes the shared angle at the next tick.
+  if (listen == m_Listening || !m_RotatingManager || (listen && m_Eaten)) return;
+  m_Listening = listen;
+  if (listen)
+    m_RotateRegistration = m_RotatingManager->currentRotation.Register([this](const float& v) { Rotate(v); });
+  else
+    m_RotateRegistration.UnRegister();
+}
+
+namespace {
+
+// Every pea of a clock turns by the same angle at a tick: the turn is worked out once.
+const engine::Quaternion& SpinAbout(float degrees) {
+  static float last = std::numeric_limits<float>::quiet_NaN();
+  static engine::Quaternion turn;
+  if (!(degrees == last)) {
+    last = degrees;
+    turn = engine::Quaternion::Euler({0.0f, degrees, 0.0f});
+  }
+  return turn;
+}
+
+}  // namespace
 
 void Pea::Rotate(float value) {
   if (!m_IsVisible || !m_MR) return;
-  m_MR->GetTransform().SetLocalRotation(engine::Quaternion::Euler({0.0f, value, 0.0f}) * m_ModelRest);
+  m_MR->GetTransform().SetLocalRotation(SpinAbout(value) * m_ModelRest);
 }
 
 void Pea::OnTriggerEnter(engine::Collider& other) {
@@ -84,8 +116,9 @@ void Pea::DamageTaking() {
 }
 
 void Pea::Triggered() {
+  m_Eaten = true;
   GetGameObject().SetActive(false);
-  m_RotateRegistration.UnRegister();
+  ListenToClock(false);
 }
 
 }  // namespace Quillmarch::Environment

@@ -44,6 +44,9 @@ class Pea final : public engine::Component {
 
  private:
   void ApplyMat();
+  void SetVisible(bool visible);
+  /// Registers with the group's clock, or leaves it.
+  void ListenToClock(bool listen);
 
   engine::Ref<engine::MeshRenderer> m_MR;
   engine::Ref<RotatingManager> m_RotatingManager;
@@ -51,6 +54,8 @@ class Pea final : public engine::Component {
   engine::Unregistration m_RotateRegistration;
   engine::Quaternion m_ModelRest;
   bool m_IsVisible = true;
+  bool m_Listening = false;
+  bool m_Eaten = false;
 };
 
 }  // namespace Quillmarch::Environment

@@ -802,6 +802,62 @@ TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {
   EXPECT_NEAR(bean->GetTransform().Position().y, 0.0f, 0.02f);
 }
 
+TEST_F(PhysicsTest, BuriedCapsuleIsBoundedAboveItsCutAndStillCollidesAsAWhole) {
+  // Static capsules, each buried below a local height along its axis; the bounds cover
+  // what stands above the cut only (a dune's sphere standing out of the floor).
+  struct Case {
+    const char* what;
+    Vector3 at, scale;
+    float radius, height;
+    int direction;
+    float buriedBelow;
+    Vector3 lo, hi;
+  };
+  const float across = std::sqrt(64.0f - 36.0f);  // a sphere of 8 cut 6 above its centre
+  const Case cases[] = {
+      {"a sphere cut in its upper cap", {0, -6, 0}, {16, 16, 16}, 0.5f, 1.0f, 1, 0.375f, {-across, 0, -across}, {across, 2, across}},
+      {"cut through the straight part", {0, 0, 0}, {1, 1, 1}, 0.5f, 3.0f, 1, -0.5f, {-0.5f, -0.5f, -0.5f}, {0.5f, 1.5f, 0.5f}},
+      {"cut below its foot: whole", {0, 0, 0}, {1, 1, 1}, 0.5f, 3.0f, 1, -2.0f, {-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}},
+      {"along x, scaled", {0, 0, 0}, {2, 1, 1}, 0.5f, 3.0f, 0, 0.0f, {0, -0.5f, -0.5f}, {3, 0.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::Create("Dune");
+    go->GetTransform().SetPosition(c.at);
+    go->GetTransform().SetLocalScale(c.scale);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(c.radius);
+    capsule->SetHeight(c.height);
+    capsule->SetDirection(c.direction);
+    capsule->SetBuriedBelow(c.buriedBelow);
+    Steps(1);
+    Vector3 lo, hi;
+    ASSERT_TRUE(capsule->GetBounds(lo, hi));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(lo[i], c.lo[i], 1e-3f) << i;
+      EXPECT_NEAR(hi[i], c.hi[i], 1e-3f) << i;
+    }
+    Object::Destroy(go);
+    Steps(1);
+  }
+
+  // The dune collides as the whole sphere: a ball rests on its top, a ray meets its slope.
+  GameObject* dune = GameObject::Create("Dune");
+  dune->GetTransform().SetPosition({0, -6, 0});
+  dune->GetTransform().SetLocalScale({16, 16, 16});
+  auto* capsule = dune->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.5f);
+  capsule->SetHeight(1.0f);
+  capsule->SetBuriedBelow(0.375f);
+  GameObject* ball = Ball("Ball", {0, 4, 0});
+  Steps(100);
+  EXPECT_NEAR(ball->GetTransform().Position().y, 2.5f, 0.05f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 5, 2}, {0, -1, 0}, 10, Layers::Everything, &hit));
+  EXPECT_EQ(hit.collider, capsule);
+  EXPECT_NEAR(hit.point.y, -6.0f + std::sqrt(64.0f - 13.0f), 0.03f);
+}
+
 TEST_F(PhysicsTest, DeactivatingTheFloorLetsTheBallFallAndReactivatingCatchesIt) {
   GameObject* floor = Box("Floor", {0, 0, 0}, {10, 1, 10});
   GameObject* ball = Ball("Ball", {0, 1, 0});

@@ -21,6 +21,8 @@ const MeshCase kCases[] = {
     {"Box", {1, 1, 1}, {0, 0, 0}},        {"RoundedBox", {1, 1, 1}, {0, 0, 0}},  {"Sphere", {1, 1, 1}, {0, 0, 0}},
     {"Capsule", {1, 2, 1}, {0, 0, 0}},    {"Cylinder", {1, 2, 1}, {0, 0, 0}},    {"Hexagon", {1, 1, 0.866f}, {0, 0, 0}},
     {"Plane", {10, 0, 10}, {0, 0, 0}},    {"Quad", {1, 1, 0}, {0, 0, 0}},        {"BeanBody", {1, 1.5f, 1}, {0, 0.75f, 0}},
+    // the sphere's top 45 degrees: 0.5 sin 45 round, from 0.5 cos 45 up to its pole
+    {"Dome", {0.7071f, 0.1464f, 0.7071f}, {0, 0.4268f, 0}},
 };
 
 void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
@@ -78,7 +80,7 @@ TEST(MeshTest, ShadowShapesAreWeldedClosedWhereTheSolidIsAndWoundLikeTheMesh) {
   };
   const Case cases[] = {{"Box", true},      {"RoundedBox", true}, {"Sphere", true},   {"Capsule", true},
                         {"Cylinder", true}, {"Hexagon", true},    {"BeanBody", true}, {"BeanEars", true},
-                        {"Plane", false},   {"Quad", false}};
+                        {"Dome", true},     {"Plane", false},     {"Quad", false}};
   for (const Case& c : cases) {
     MeshPtr mesh = Mesh::Get(c.name);
     ASSERT_TRUE(mesh) << c.name;
