@@ -251,6 +251,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<ColliderState>> deadColliders;  // freed at the next step
   std::vector<std::unique_ptr<BodyState>> deadBodies;
+  // The colliders with a collision object of their own and no body (static solids and
+  // triggers), in the colliders' order: what the pose push checks for moves. Made again by
+  // every sync, which every change to the colliders or bodies is followed by.
+  std::vector<ColliderState*> statics;
   bool structureDirty = false;
   uint32_t nextId = 1;
 

@@ -119,9 +119,8 @@ void PhysicsWorld::Impl::PushPoses() {
       placed = c;
     }
   }
-  for (auto& cp : colliders) {
+  for (ColliderState* cp : statics) {
     ColliderState& c = *cp;
-    if (c.body || !c.object) continue;
     Transform& t = TransformOf(*c.owner);
     if (c.owner->GetGameObject().Layer() != c.layer) {
       c.dirty = true;

@@ -351,6 +351,9 @@ void PhysicsWorld::Impl::Sync() {
     if (c->dirty) JoinCollider(*c);
   for (auto& b : bodies)
     if (b->dirty) RebuildBody(*b);
+  statics.clear();
+  for (auto& c : colliders)
+    if (!c->body && c->object) statics.push_back(c.get());
 }
 
 }  // namespace engine

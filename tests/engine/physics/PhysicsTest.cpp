@@ -256,6 +256,62 @@ TEST_F(PhysicsTest, EachMessageReachesTheComponentsThatHandleIt) {
   EXPECT_EQ(Count("Ball trigger-exit Zone"), 1);
 }
 
+TEST_F(PhysicsTest, MessagesFollowTheHandlersAsComponentsComeAndGo) {
+  // A cart (a body) carries a probe (a trigger on a child object) through a zone. Which of
+  // the three objects hear the stays changes step by step as handlers join and leave, on
+  // the probe's own object, on its body's object and on the zone; each hears them from the
+  // step after its handler came until the step its handler went.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {6, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<Spinner>()->degreesPerSecond = 0.0f;  // listens to nothing
+  GameObject* cart = GameObject::Create("Cart");
+  cart->GetTransform().SetPosition({-3.5f, 0, 0});
+  auto* rb = cart->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity({1, 0, 0});  // 0.02 m per step: inside for about 300 steps
+  GameObject* probe = GameObject::Create("Probe");
+  probe->GetTransform().SetParent(&cart->GetTransform(), false);
+  probe->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  probe->GetComponent<SphereCollider>()->SetIsTrigger(true);
+  probe->AddComponent<ExitOnly>();
+  Steps(60);  // well inside: nobody has heard a stay
+  ASSERT_TRUE(m_Log.empty());
+  struct Phase {
+    const char* what;
+    GameObject* target;  // gains a recorder (or, with `remove`, loses the one it has)
+    bool remove;
+    std::vector<std::string> hear;  // who hears the stays afterwards
+  };
+  const std::vector<Phase> phases = {
+      {"the body's object gains a handler", cart, false, {"Cart trigger-stay Zone"}},
+      {"the probe's own object gains one", probe, false, {"Cart trigger-stay Zone", "Probe trigger-stay Zone"}},
+      {"the zone gains one", zone, false, {"Cart trigger-stay Zone", "Probe trigger-stay Zone", "Zone trigger-stay Probe"}},
+      {"the body's object loses its handler", cart, true, {"Probe trigger-stay Zone", "Zone trigger-stay Probe"}},
+      {"the zone loses its one", zone, true, {"Probe trigger-stay Zone"}},
+  };
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.what);
+    if (phase.remove)
+      Object::Destroy(phase.target->GetComponent<EventRecorder>());
+    else
+      Record(phase.target);
+    Steps(1);  // (a removal waits for the sweep at the frame's end)
+    m_Log.clear();
+    Steps(5);
+    std::map<std::string, int> heard;
+    for (const auto& l : m_Log) heard[l.substr(l.find(' ') + 1)]++;
+    std::map<std::string, int> expected;
+    for (const auto& h : phase.hear) expected[h] = 5;
+    EXPECT_EQ(heard, expected);
+  }
+  // Out of the zone: the probe's exit reaches its recorder and the exit-only handler.
+  Steps(300);
+  EXPECT_EQ(Count("Probe trigger-exit Zone"), 1);
+  EXPECT_EQ(probe->GetComponent<ExitOnly>()->exits, 1);
+  EXPECT_EQ(Count("Cart"), 0);
+  EXPECT_EQ(Count("Zone trigger"), 0);
+}
+
 TEST_F(PhysicsTest, TurningBodyKeepsItsArmWhereItsTransformsPutIt) {
   // A kinematic hub turned every step with an arm on a child object, 2 m out along +x.
   GameObject* hub = GameObject::Create("Hub");
