@@ -43,6 +43,7 @@
 #include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PoseWalk.h"
 #include "engine/physics/SolverRows.h"
 #include "engine/physics/TriggerBoxCollision.h"
 #include "engine/scene/GameObject.h"
@@ -115,6 +116,13 @@ struct BodyState {
   uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
   // As the step began, for the relative velocity of contacts.
   Vector3 stepStartVelocity, stepStartAngular, stepStartCenter;
+  // The walks of its triggers' parents, kept from step to step (PoseWalk.h).
+  struct ParentWalk {
+    const Transform* parent = nullptr;
+    ChainWalk chain;
+  };
+  ParentWalk parentWalks[2];
+  int nextWalk = 0;
   bool inWorld = false;
 };
 
