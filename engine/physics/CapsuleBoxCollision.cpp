@@ -163,9 +163,40 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   if (m_OwnManifold) result->refreshContactPoints();
 }
 
+void TriggerCapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
+                                                  btManifoldResult*) {
+  const bool capsuleFirst = body0->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+  const btCollisionObjectWrapper* capW = capsuleFirst ? body0 : body1;
+  const btCollisionObjectWrapper* boxW = capsuleFirst ? body1 : body0;
+  const auto* capsule = static_cast<const btCapsuleShape*>(capW->getCollisionShape());
+  const auto* box = static_cast<const btBoxShape*>(boxW->getCollisionShape());
+  btVector3 axis(0, 0, 0);
+  axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+  const btTransform toBox = boxW->getWorldTransform().inverseTimes(capW->getWorldTransform());
+  const btVector3 a = toBox(axis), b = toBox(-axis);
+  const btVector3& half = box->getHalfExtentsWithoutMargin();
+  const btScalar reach = capsule->getRadius() + box->getMargin();
+  // The whole axis beyond reach of one face: apart.
+  for (int i = 0; i < 3; ++i)
+    if (btMin(a[i], b[i]) > half[i] + reach || btMax(a[i], b[i]) < -half[i] - reach) {
+      Report(false);
+      return;
+    }
+  btVector3 onCore;
+  btScalar distSq;
+  ClosestSegmentBox(a, b, half, onCore, distSq);
+  Report(distSq <= reach * reach);
+}
+
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                                const btCollisionObjectWrapper* body0,
                                                                                const btCollisionObjectWrapper* body1) {
+  const int flags = body0->getCollisionObject()->getCollisionFlags() | body1->getCollisionObject()->getCollisionFlags();
+  if ((flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) && pairs) {
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCapsuleBoxAlgorithm));
+    return new (mem) TriggerCapsuleBoxAlgorithm(ci, body0, body1, *pairs);
+  }
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
   return new (mem) CapsuleBoxAlgorithm(ci.m_manifold, ci, body0, body1, penetration);
 }

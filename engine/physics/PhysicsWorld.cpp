@@ -41,6 +41,8 @@ void detail::DynamicsWorld::updateAabbs() {
     }
     if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
     const btRigidBody* body = btRigidBody::upcast(obj);
+    BodyState* state = obj->getUserIndex() == kBodyObject ? static_cast<BodyState*>(obj->getUserPointer()) : nullptr;
+    if (state) state->turning = false;
     // A kinematic body's velocities are those of its pushed move, derived as the step began.
     if (body && body->isKinematicObject() && !body->getAngularVelocity().fuzzyZero()) {
       btVector3 centre;
@@ -51,6 +53,14 @@ void detail::DynamicsWorld::updateAabbs() {
         const btVector3 at = obj->getWorldTransform()(centre);
         const btVector3 half(reach, reach, reach);
         m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), at - half, at + half, m_dispatcher1);
+        if (state) {
+          // Its pairs are tested against its own bounds where it stands now (a bar's arm
+          // sweeps through a small part of the box around its sphere).
+          obj->getCollisionShape()->getAabb(obj->getWorldTransform(), state->turningMin, state->turningMax);
+          state->turningMin -= btVector3(pad, pad, pad);
+          state->turningMax += btVector3(pad, pad, pad);
+          state->turning = true;
+        }
         continue;
       }
     }
@@ -63,7 +73,20 @@ void detail::DynamicsWorld::saveKinematicState(btScalar dt) {
   // bodies can be one (each body's state is its own, so the order does not matter).
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+    if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    // A piece that was not moved since the last step (a closed door) stands still: Bullet
+    // would find a turn of a rounding's size in its matrix times its own inverse.
+    const btTransform& now = body->getWorldTransform();
+    const btTransform& before = body->getInterpolationWorldTransform();
+    if (now.getOrigin() == before.getOrigin() && now.getBasis()[0] == before.getBasis()[0] &&
+        now.getBasis()[1] == before.getBasis()[1] && now.getBasis()[2] == before.getBasis()[2]) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+      body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    body->saveKinematicState(dt);
   }
 }
 
@@ -104,6 +127,21 @@ btScalar KeepsPointsTo(const btCollisionObject* o) {
 // Bullet's default; the bounds of objects that never moved are not padded, so pad here.
 btScalar ReachOf(const btCollisionObject* o0, const btCollisionObject* o1) {
   return btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(o0), KeepsPointsTo(o1)));
+}
+
+/// The bounds a pair's test reads for an entry: its broadphase bounds, or a turning
+/// kinematic body's own.
+const btVector3& PairMin(const btBroadphaseProxy& p) {
+  const auto* o = static_cast<const btCollisionObject*>(p.m_clientObject);
+  if (o->getUserIndex() == kBodyObject)
+    if (const auto* b = static_cast<const BodyState*>(o->getUserPointer()); b->turning) return b->turningMin;
+  return p.m_aabbMin;
+}
+const btVector3& PairMax(const btBroadphaseProxy& p) {
+  const auto* o = static_cast<const btCollisionObject*>(p.m_clientObject);
+  if (o->getUserIndex() == kBodyObject)
+    if (const auto* b = static_cast<const BodyState*>(o->getUserPointer()); b->turning) return b->turningMax;
+  return p.m_aabbMax;
 }
 
 /// Drops the points an algorithm kept, for a pair with no contact to find.
@@ -150,7 +188,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     // their members keeps points to: one test for all of them.
     const btScalar keep = btMax(gContactBreakingThreshold, btMin(a.keeps, b.keeps));
     const btVector3 reach(keep, keep, keep);
-    if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(p0.m_aabbMin - reach, p0.m_aabbMax + reach, p1.m_aabbMin, p1.m_aabbMax)) {
+    if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(a.lo - reach, a.hi + reach, b.lo, b.hi)) {
       if (m_Kept) Clear();
       return;
     }
@@ -192,7 +230,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
  private:
   /// One side of the pair: a group's members with their own bounds, or a single entry.
   struct Side {
-    explicit Side(const btBroadphaseProxy& p) : proxy(p) {
+    explicit Side(const btBroadphaseProxy& p) : lo(PairMin(p)), hi(PairMax(p)) {
       auto* o = static_cast<btCollisionObject*>(p.m_clientObject);
       if (o->getUserIndex() == kTriggerGroupObject) {
         const BodyState& group = *static_cast<const BodyState*>(o->getUserPointer());
@@ -206,9 +244,10 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     }
     btScalar keeps = BT_LARGE_FLOAT;  // the farthest any member keeps points to
     btCollisionObject* Object(int i) const { return members ? (*members)[static_cast<size_t>(i)]->object.get() : single; }
-    const btVector3& Min(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMin : proxy.m_aabbMin; }
-    const btVector3& Max(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMax : proxy.m_aabbMax; }
-    const btBroadphaseProxy& proxy;
+    const btVector3& Min(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMin : lo; }
+    const btVector3& Max(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMax : hi; }
+    const btVector3& lo;  // the whole side's bounds
+    const btVector3& hi;
     const std::vector<ColliderState*>* members = nullptr;
     btCollisionObject* single = nullptr;
     int count = 1;
@@ -266,7 +305,7 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
   const btScalar keep = ReachOf(o0, o1);
   const btVector3 reach(keep, keep, keep);
   if (keep >= BT_LARGE_FLOAT ||
-      TestAabbAgainstAabb2(p0->m_aabbMin - reach, p0->m_aabbMax + reach, p1->m_aabbMin, p1->m_aabbMax)) {
+      TestAabbAgainstAabb2(PairMin(*p0) - reach, PairMax(*p0) + reach, PairMin(*p1), PairMax(*p1))) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
@@ -278,6 +317,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher.impl = this;
   // A group's pair lives in the dispatcher's pool of algorithms, whose blocks fit Bullet's largest.
   static_assert(sizeof(GroupPairAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
+  static_assert(sizeof(physics::TriggerBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
+                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
@@ -286,6 +327,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
 
   filter.impl = this;
   capsuleBox.penetration = &penetration;
+  capsuleBox.pairs = &triggerPairs;
+  triggerBox.pairs = &triggerPairs;
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
@@ -380,6 +423,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   m.deadBodies.clear();
   m.Sync();
   m.PushPoses();
+  ++m.triggerPairs.step;
   m.world.stepSimulation(dt, 0, dt);
   ++m_StepCount;
   m.WriteBack();

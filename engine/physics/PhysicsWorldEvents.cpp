@@ -65,6 +65,21 @@ void PhysicsWorld::Impl::CollectPairs() {
       raw.push_back(r);
     }
   }
+  // Trigger pairs that report overlap only: one point each, at no separation (a trigger's
+  // messages carry no contacts).
+  for (physics::TriggerPairAlgorithm* t : triggerPairs.live) {
+    if (!t->TouchesAfterStep()) continue;
+    ColliderState* c0 = Resolve(t->Object0(), t->Index0());
+    ColliderState* c1 = Resolve(t->Object1(), t->Index1());
+    if (!c0 || !c1 || c0 == c1 || c0->removed || c1->removed) continue;
+    if (!self.LayersCollide(c0->layer, c1->layer)) continue;
+    RawPoint r;
+    r.a = c0->id < c1->id ? c0 : c1;
+    r.b = c0->id < c1->id ? c1 : c0;
+    r.cp = ContactPoint{};
+    r.key = (static_cast<uint64_t>(r.a->id) << 32) | r.b->id;
+    raw.push_back(r);
+  }
   std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
     return x.key != y.key ? x.key < y.key : x.cp.separation < y.cp.separation;
   });

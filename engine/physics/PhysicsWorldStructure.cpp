@@ -141,6 +141,11 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
     const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : (m->getBody1() == obj ? m->getBody0() : nullptr);
     if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
   }
+  for (const physics::TriggerPairAlgorithm* t : triggerPairs.live) {
+    if (!t->Touching()) continue;
+    const btCollisionObject* other = t->Object0() == obj ? t->Object1() : (t->Object1() == obj ? t->Object0() : nullptr);
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::LeaveCollider(ColliderState& c) {

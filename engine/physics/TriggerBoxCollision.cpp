@@ -67,43 +67,24 @@ bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3&
   return true;
 }
 
-TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                         const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), m_Manifold(ci.m_manifold) {}
-
-TriggerBoxAlgorithm::~TriggerBoxAlgorithm() {
-  if (m_OwnManifold && m_Manifold) m_dispatcher->releaseManifold(m_Manifold);
-}
-
 void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                           const btDispatcherInfo&, btManifoldResult* result) {
-  if (!m_Manifold) {
-    m_Manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    m_OwnManifold = true;
-  }
-  result->setPersistentManifold(m_Manifold);
+                                           const btDispatcherInfo&, btManifoldResult*) {
   const auto* box0 = static_cast<const btBoxShape*>(body0->getCollisionShape());
   const auto* box1 = static_cast<const btBoxShape*>(body1->getCollisionShape());
-  const btTransform& xf0 = body0->getWorldTransform();
-  const btTransform& xf1 = body1->getWorldTransform();
   btVector3 normal;
   btScalar depth;
-  if (OverlapBoxes(box0->getHalfExtentsWithMargin(), xf0, box1->getHalfExtentsWithMargin(), xf1, normal, depth)) {
-    // One point between the centres, reported on the second box, as the result expects
-    // (the first box's point lies the depth back along the normal).
-    const btVector3 mid = (xf0.getOrigin() + xf1.getOrigin()) * btScalar(0.5);
-    result->addContactPoint(normal, mid + normal * (depth * btScalar(0.5)), -depth);
-  }
-  if (m_OwnManifold) result->refreshContactPoints();
+  Report(OverlapBoxes(box0->getHalfExtentsWithMargin(), body0->getWorldTransform(), box1->getHalfExtentsWithMargin(),
+                      body1->getWorldTransform(), normal, depth));
 }
 
 btCollisionAlgorithm* TriggerBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                                const btCollisionObjectWrapper* body0,
                                                                                const btCollisionObjectWrapper* body1) {
   const int flags = body0->getCollisionObject()->getCollisionFlags() | body1->getCollisionObject()->getCollisionFlags();
-  if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return solid.CreateCollisionAlgorithm(ci, body0, body1);
+  if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) || !pairs)
+    return solid.CreateCollisionAlgorithm(ci, body0, body1);
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxAlgorithm));
-  return new (mem) TriggerBoxAlgorithm(ci, body0, body1);
+  return new (mem) TriggerBoxAlgorithm(ci, body0, body1, *pairs);
 }
 
 }  // namespace engine::physics
