@@ -182,7 +182,11 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       Release();
       m_Count = a.count * b.count;
       m_Members = static_cast<btCollisionAlgorithm**>(btAlignedAlloc(sizeof(btCollisionAlgorithm*) * m_Count, 16));
-      for (int i = 0; i < m_Count; ++i) m_Members[i] = nullptr;
+      m_Meets = static_cast<uint8_t*>(btAlignedAlloc(static_cast<size_t>(m_Count), 16));
+      for (int i = 0; i < m_Count; ++i) {
+        m_Members[i] = nullptr;
+        m_Meets[i] = kUnasked;
+      }
     }
     // Most pairs are candidates only, the two entries' bounds apart by more than any of
     // their members keeps points to: one test for all of them.
@@ -196,26 +200,39 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     // When one side keeps points no farther than Bullet's default (a character's sensors),
     // every pair of members reaches that far: worked out once, not per pair.
     const bool sameReach = a.keeps <= gContactBreakingThreshold || b.keeps <= gContactBreakingThreshold;
+    const btVector3 same(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     for (int i = 0; i < a.count; ++i) {
       btCollisionObject* oa = a.Object(i);
       if (!oa) continue;
       const btVector3& aMin = a.Min(i);
       const btVector3& aMax = a.Max(i);
+      const btVector3 aReachMin = aMin - same, aReachMax = aMax + same;  // (when sameReach)
       for (int j = 0; j < b.count; ++j) {
         btCollisionObject* ob = b.Object(j);
         if (!ob) continue;
         const int index = i * b.count + j;
         btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(index)];
-        const btScalar k = sameReach ? gContactBreakingThreshold : ReachOf(oa, ob);
-        const btVector3 r(k, k, k);
-        if ((k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j))) || !impl.MayMeet(oa, ob)) {
+        bool apart;
+        if (sameReach) {
+          apart = !TestAabbAgainstAabb2(aReachMin, aReachMax, b.Min(j), b.Max(j));
+        } else {
+          const btScalar k = ReachOf(oa, ob);
+          const btVector3 r(k, k, k);
+          apart = k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j));
+        }
+        // Whether the two may meet is asked once: the layers and bodies it depends on
+        // change only through the structure, which takes the pair out of the world.
+        uint8_t& meets = m_Meets[index];
+        if (!apart && meets == kUnasked) meets = impl.MayMeet(oa, ob) ? kMeet : kNever;
+        if (apart || meets == kNever) {
           if (member && MayHold(index)) {
             ClearPoints(*member);
             m_Holding &= ~Bit(index);
           }
           continue;
         }
-        if (!m_dispatcher->needsCollision(oa, ob)) continue;
+        // What the dispatcher's needsCollision asks, without the call.
+        if ((!oa->isActive() && !ob->isActive()) || !oa->checkCollideWith(ob) || !ob->checkCollideWith(oa)) continue;
         btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
         if (!member) member = m_dispatcher->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
@@ -270,12 +287,16 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
         m_dispatcher->freeCollisionAlgorithm(a);
       }
     if (m_Members) btAlignedFree(m_Members);
+    if (m_Meets) btAlignedFree(m_Meets);
     m_Members = nullptr;
+    m_Meets = nullptr;
     m_Count = 0;
     m_Holding = 0;
   }
 
   btCollisionAlgorithm** m_Members = nullptr;  // a's i-th with b's j-th at i * (b's count) + j
+  enum : uint8_t { kUnasked, kMeet, kNever };
+  uint8_t* m_Meets = nullptr;  // whether each pair of members may meet, by the same index
   int m_Count = 0;
   bool m_Kept = false;  // some member may hold points
   uint64_t m_Holding = 0;
