@@ -29,7 +29,14 @@ void detail::DynamicsWorld::updateAabbs() {
       const btVector3 padding(pad, pad, pad);
       for (ColliderState* t : static_cast<BodyState*>(obj->getUserPointer())->triggers) {
         if (!t->object) continue;
-        t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
+        if (t->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+          // What btBoxShape::getAabb works out, without the call (most sensors are boxes).
+          const auto* box = static_cast<const btBoxShape*>(t->shape.get());
+          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMargin(), t->object->getWorldTransform(),
+                          t->boundsMin, t->boundsMax);
+        } else {
+          t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
+        }
         t->boundsMin -= padding;
         t->boundsMax += padding;
         lo.setMin(t->boundsMin);
