@@ -214,6 +214,18 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       const btVector3& aMin = a.Min(i);
       const btVector3& aMax = a.Max(i);
       const btVector3 aReachMin = aMin - same, aReachMax = aMax + same;  // (when sameReach)
+      if (sameReach && b.members && b.count > 1 && !TestAabbAgainstAabb2(aReachMin, aReachMax, b.lo, b.hi)) {
+        // Apart from the other group's bounds, so from each of its members (a character's
+        // sensor against another character's): what each member test below would find.
+        for (int j = 0; j < b.count; ++j) {
+          const int index = i * b.count + j;
+          if (b.Object(j) && m_Members[static_cast<size_t>(index)] && MayHold(index)) {
+            ClearPoints(*m_Members[static_cast<size_t>(index)]);
+            m_Holding &= ~Bit(index);
+          }
+        }
+        continue;
+      }
       for (int j = 0; j < b.count; ++j) {
         btCollisionObject* ob = b.Object(j);
         if (!ob) continue;
