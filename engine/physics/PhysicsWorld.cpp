@@ -46,10 +46,10 @@ void detail::DynamicsWorld::updateAabbs() {
       m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), lo, hi, m_dispatcher1);
       continue;
     }
+    BodyState* state = obj->getUserIndex() == kBodyObject ? static_cast<BodyState*>(obj->getUserPointer()) : nullptr;
+    if (state) state->turning = false;  // (a sleeping piece's pairs read its entry's bounds, as before)
     if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
     const btRigidBody* body = btRigidBody::upcast(obj);
-    BodyState* state = obj->getUserIndex() == kBodyObject ? static_cast<BodyState*>(obj->getUserPointer()) : nullptr;
-    if (state) state->turning = false;
     // A kinematic body's velocities are those of its pushed move, derived as the step began.
     if (body && body->isKinematicObject() && !body->getAngularVelocity().fuzzyZero()) {
       btVector3 centre;

@@ -232,6 +232,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.scale = t.LossyScale();
   b.stamp = TransformStamp(t);
   b.kinematic = rb.IsKinematic();
+  b.turning = false;  // its own bounds come with the next bounds update, if it turns
   b.layer = rb.GetGameObject().Layer();
   btTransform bodyPose = Pose(b.pos, b.rot);
   btTransform inv = bodyPose.inverse();
