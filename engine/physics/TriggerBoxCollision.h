@@ -21,6 +21,9 @@ namespace engine::physics {
 /// pointing from box b toward box a, and `depth` that overlap (zero or more).
 bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b,
                   btVector3& normal, btScalar& depth);
+/// OverlapBoxes' answer alone (the same tests on the same values), without the axis of
+/// least overlap: what a trigger pair asks.
+bool BoxesOverlap(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b);
 
 class TriggerBoxAlgorithm final : public TriggerPairAlgorithm {
  public:

@@ -939,7 +939,9 @@ TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) 
       }
     }
     const bool touches = Count("OnCircle trigger-enter") + Count("OnCircle trigger-stay") > 0;
-    if (!atTheEdge) EXPECT_EQ(touches, overlaps) << "turned " << 3 * i << " degrees";
+    if (!atTheEdge) {
+      EXPECT_EQ(touches, overlaps) << "turned " << 3 * i << " degrees";
+    }
     passes += touches && !was;
     was = touches;
   }
