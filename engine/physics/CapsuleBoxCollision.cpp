@@ -163,9 +163,57 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
   if (m_OwnManifold) result->refreshContactPoints();
 }
 
+void TriggerCapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
+                                                  btManifoldResult*) {
+  const bool capsuleFirst = body0->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+  const btCollisionObjectWrapper* capW = capsuleFirst ? body0 : body1;
+  const btCollisionObjectWrapper* boxW = capsuleFirst ? body1 : body0;
+  const auto* capsule = static_cast<const btCapsuleShape*>(capW->getCollisionShape());
+  const auto* box = static_cast<const btBoxShape*>(boxW->getCollisionShape());
+  const btScalar reach = capsule->getRadius() + box->getMargin();
+  const btTransform& capXf = capW->getWorldTransform();
+  const btTransform& boxXf = boxW->getWorldTransform();
+  {
+    // Most pairs are far apart (a sensor beside a long dune): the box's bounding sphere
+    // beyond reach of the axis, in the world, before turning the axis into the box's frame.
+    // (The slack keeps a rounding from turning away a pair the exact test would keep.)
+    const btVector3 up = capXf.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+    const btVector3 toBoxCentre = boxXf.getOrigin() - capXf.getOrigin();
+    const btScalar length2 = up.length2();
+    const btScalar along = length2 > 0 ? btClamped(toBoxCentre.dot(up) / length2, btScalar(-1), btScalar(1)) : 0;
+    const btScalar far = reach + box->getHalfExtentsWithMargin().length();
+    const btScalar slack = far * btScalar(1e-4) + btScalar(1e-4);
+    if ((toBoxCentre - up * along).length2() > (far + slack) * (far + slack)) {
+      Report(false);
+      return;
+    }
+  }
+  btVector3 axis(0, 0, 0);
+  axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+  const btTransform toBox = boxXf.inverseTimes(capXf);
+  const btVector3 a = toBox(axis), b = toBox(-axis);
+  const btVector3& half = box->getHalfExtentsWithoutMargin();
+  // The whole axis beyond reach of one face: apart.
+  for (int i = 0; i < 3; ++i)
+    if (btMin(a[i], b[i]) > half[i] + reach || btMax(a[i], b[i]) < -half[i] - reach) {
+      Report(false);
+      return;
+    }
+  btVector3 onCore;
+  btScalar distSq;
+  ClosestSegmentBox(a, b, half, onCore, distSq);
+  Report(distSq <= reach * reach);
+}
+
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                                const btCollisionObjectWrapper* body0,
                                                                                const btCollisionObjectWrapper* body1) {
+  const int flags = body0->getCollisionObject()->getCollisionFlags() | body1->getCollisionObject()->getCollisionFlags();
+  if ((flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) && pairs) {
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCapsuleBoxAlgorithm));
+    return new (mem) TriggerCapsuleBoxAlgorithm(ci, body0, body1, *pairs);
+  }
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
   return new (mem) CapsuleBoxAlgorithm(ci.m_manifold, ci, body0, body1, penetration);
 }

@@ -18,6 +18,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/TriggerOverlap.h"
+
 namespace engine::physics {
 
 /// Closest points between the segment from `a` to `b` and the box |x_i| <= half_i (its
@@ -43,9 +45,11 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
     if (m_Manifold && m_OwnManifold) out.push_back(m_Manifold);
   }
 
-  /// Register for both orders (capsule, box) and (box, capsule).
+  /// Register for both orders (capsule, box) and (box, capsule). Pairs with a trigger get
+  /// TriggerCapsuleBoxAlgorithm (when the world gave its list of trigger pairs).
   struct CreateFunc : btCollisionAlgorithmCreateFunc {
     btConvexPenetrationDepthSolver* penetration = nullptr;
+    TriggerPairs* pairs = nullptr;
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* body0,
                                                    const btCollisionObjectWrapper* body1) override;
@@ -55,6 +59,17 @@ class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
   btPersistentManifold* m_Manifold;
   bool m_OwnManifold = false;
   btConvexPenetrationDepthSolver* m_Penetration;
+};
+
+/// Capsule against box when either is a trigger (a character's capsule in another's sensor,
+/// a dune against a sensor): whether the capsule's axis comes within its radius and the
+/// box's margin of the box's core, as the contact above would be at a separation of zero
+/// or less. Reports overlap only (see TriggerOverlap.h).
+class TriggerCapsuleBoxAlgorithm final : public TriggerPairAlgorithm {
+ public:
+  using TriggerPairAlgorithm::TriggerPairAlgorithm;
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& info, btManifoldResult* result) override;
 };
 
 }  // namespace engine::physics

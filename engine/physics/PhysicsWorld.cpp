@@ -29,7 +29,14 @@ void detail::DynamicsWorld::updateAabbs() {
       const btVector3 padding(pad, pad, pad);
       for (ColliderState* t : static_cast<BodyState*>(obj->getUserPointer())->triggers) {
         if (!t->object) continue;
-        t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
+        if (t->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+          // What btBoxShape::getAabb works out, without the call (most sensors are boxes).
+          const auto* box = static_cast<const btBoxShape*>(t->shape.get());
+          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMargin(), t->object->getWorldTransform(),
+                          t->boundsMin, t->boundsMax);
+        } else {
+          t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
+        }
         t->boundsMin -= padding;
         t->boundsMax += padding;
         lo.setMin(t->boundsMin);
@@ -39,6 +46,8 @@ void detail::DynamicsWorld::updateAabbs() {
       m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), lo, hi, m_dispatcher1);
       continue;
     }
+    BodyState* state = obj->getUserIndex() == kBodyObject ? static_cast<BodyState*>(obj->getUserPointer()) : nullptr;
+    if (state) state->turning = false;  // (a sleeping piece's pairs read its entry's bounds, as before)
     if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
     const btRigidBody* body = btRigidBody::upcast(obj);
     // A kinematic body's velocities are those of its pushed move, derived as the step began.
@@ -51,6 +60,14 @@ void detail::DynamicsWorld::updateAabbs() {
         const btVector3 at = obj->getWorldTransform()(centre);
         const btVector3 half(reach, reach, reach);
         m_broadphasePairCache->setAabb(obj->getBroadphaseHandle(), at - half, at + half, m_dispatcher1);
+        if (state) {
+          // Its pairs are tested against its own bounds where it stands now (a bar's arm
+          // sweeps through a small part of the box around its sphere).
+          obj->getCollisionShape()->getAabb(obj->getWorldTransform(), state->turningMin, state->turningMax);
+          state->turningMin -= btVector3(pad, pad, pad);
+          state->turningMax += btVector3(pad, pad, pad);
+          state->turning = true;
+        }
         continue;
       }
     }
@@ -63,7 +80,20 @@ void detail::DynamicsWorld::saveKinematicState(btScalar dt) {
   // bodies can be one (each body's state is its own, so the order does not matter).
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+    if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    // A piece that was not moved since the last step (a closed door) stands still: Bullet
+    // would find a turn of a rounding's size in its matrix times its own inverse.
+    const btTransform& now = body->getWorldTransform();
+    const btTransform& before = body->getInterpolationWorldTransform();
+    if (now.getOrigin() == before.getOrigin() && now.getBasis()[0] == before.getBasis()[0] &&
+        now.getBasis()[1] == before.getBasis()[1] && now.getBasis()[2] == before.getBasis()[2]) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+      body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+      continue;
+    }
+    body->saveKinematicState(dt);
   }
 }
 
@@ -106,6 +136,21 @@ btScalar ReachOf(const btCollisionObject* o0, const btCollisionObject* o1) {
   return btMax(gContactBreakingThreshold, btMin(KeepsPointsTo(o0), KeepsPointsTo(o1)));
 }
 
+/// The bounds a pair's test reads for an entry: its broadphase bounds, or a turning
+/// kinematic body's own.
+const btVector3& PairMin(const btBroadphaseProxy& p) {
+  const auto* o = static_cast<const btCollisionObject*>(p.m_clientObject);
+  if (o->getUserIndex() == kBodyObject)
+    if (const auto* b = static_cast<const BodyState*>(o->getUserPointer()); b->turning) return b->turningMin;
+  return p.m_aabbMin;
+}
+const btVector3& PairMax(const btBroadphaseProxy& p) {
+  const auto* o = static_cast<const btCollisionObject*>(p.m_clientObject);
+  if (o->getUserIndex() == kBodyObject)
+    if (const auto* b = static_cast<const BodyState*>(o->getUserPointer()); b->turning) return b->turningMax;
+  return p.m_aabbMax;
+}
+
 /// Drops the points an algorithm kept, for a pair with no contact to find.
 void ClearPoints(btCollisionAlgorithm& algorithm) {
   static thread_local btManifoldArray manifolds;
@@ -144,13 +189,17 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       Release();
       m_Count = a.count * b.count;
       m_Members = static_cast<btCollisionAlgorithm**>(btAlignedAlloc(sizeof(btCollisionAlgorithm*) * m_Count, 16));
-      for (int i = 0; i < m_Count; ++i) m_Members[i] = nullptr;
+      m_Meets = static_cast<uint8_t*>(btAlignedAlloc(static_cast<size_t>(m_Count), 16));
+      for (int i = 0; i < m_Count; ++i) {
+        m_Members[i] = nullptr;
+        m_Meets[i] = kUnasked;
+      }
     }
     // Most pairs are candidates only, the two entries' bounds apart by more than any of
     // their members keeps points to: one test for all of them.
     const btScalar keep = btMax(gContactBreakingThreshold, btMin(a.keeps, b.keeps));
     const btVector3 reach(keep, keep, keep);
-    if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(p0.m_aabbMin - reach, p0.m_aabbMax + reach, p1.m_aabbMin, p1.m_aabbMax)) {
+    if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(a.lo - reach, a.hi + reach, b.lo, b.hi)) {
       if (m_Kept) Clear();
       return;
     }
@@ -158,26 +207,51 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     // When one side keeps points no farther than Bullet's default (a character's sensors),
     // every pair of members reaches that far: worked out once, not per pair.
     const bool sameReach = a.keeps <= gContactBreakingThreshold || b.keeps <= gContactBreakingThreshold;
+    const btVector3 same(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     for (int i = 0; i < a.count; ++i) {
       btCollisionObject* oa = a.Object(i);
       if (!oa) continue;
       const btVector3& aMin = a.Min(i);
       const btVector3& aMax = a.Max(i);
+      const btVector3 aReachMin = aMin - same, aReachMax = aMax + same;  // (when sameReach)
+      if (sameReach && b.members && b.count > 1 && !TestAabbAgainstAabb2(aReachMin, aReachMax, b.lo, b.hi)) {
+        // Apart from the other group's bounds, so from each of its members (a character's
+        // sensor against another character's): what each member test below would find.
+        for (int j = 0; j < b.count; ++j) {
+          const int index = i * b.count + j;
+          if (b.Object(j) && m_Members[static_cast<size_t>(index)] && MayHold(index)) {
+            ClearPoints(*m_Members[static_cast<size_t>(index)]);
+            m_Holding &= ~Bit(index);
+          }
+        }
+        continue;
+      }
       for (int j = 0; j < b.count; ++j) {
         btCollisionObject* ob = b.Object(j);
         if (!ob) continue;
         const int index = i * b.count + j;
         btCollisionAlgorithm*& member = m_Members[static_cast<size_t>(index)];
-        const btScalar k = sameReach ? gContactBreakingThreshold : ReachOf(oa, ob);
-        const btVector3 r(k, k, k);
-        if ((k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j))) || !impl.MayMeet(oa, ob)) {
+        bool apart;
+        if (sameReach) {
+          apart = !TestAabbAgainstAabb2(aReachMin, aReachMax, b.Min(j), b.Max(j));
+        } else {
+          const btScalar k = ReachOf(oa, ob);
+          const btVector3 r(k, k, k);
+          apart = k < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(aMin - r, aMax + r, b.Min(j), b.Max(j));
+        }
+        // Whether the two may meet is asked once: the layers and bodies it depends on
+        // change only through the structure, which takes the pair out of the world.
+        uint8_t& meets = m_Meets[index];
+        if (!apart && meets == kUnasked) meets = impl.MayMeet(oa, ob) ? kMeet : kNever;
+        if (apart || meets == kNever) {
           if (member && MayHold(index)) {
             ClearPoints(*member);
             m_Holding &= ~Bit(index);
           }
           continue;
         }
-        if (!m_dispatcher->needsCollision(oa, ob)) continue;
+        // What the dispatcher's needsCollision asks, without the call.
+        if ((!oa->isActive() && !ob->isActive()) || !oa->checkCollideWith(ob) || !ob->checkCollideWith(oa)) continue;
         btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
         if (!member) member = m_dispatcher->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
@@ -192,7 +266,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
  private:
   /// One side of the pair: a group's members with their own bounds, or a single entry.
   struct Side {
-    explicit Side(const btBroadphaseProxy& p) : proxy(p) {
+    explicit Side(const btBroadphaseProxy& p) : lo(PairMin(p)), hi(PairMax(p)) {
       auto* o = static_cast<btCollisionObject*>(p.m_clientObject);
       if (o->getUserIndex() == kTriggerGroupObject) {
         const BodyState& group = *static_cast<const BodyState*>(o->getUserPointer());
@@ -206,9 +280,10 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     }
     btScalar keeps = BT_LARGE_FLOAT;  // the farthest any member keeps points to
     btCollisionObject* Object(int i) const { return members ? (*members)[static_cast<size_t>(i)]->object.get() : single; }
-    const btVector3& Min(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMin : proxy.m_aabbMin; }
-    const btVector3& Max(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMax : proxy.m_aabbMax; }
-    const btBroadphaseProxy& proxy;
+    const btVector3& Min(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMin : lo; }
+    const btVector3& Max(int i) const { return members ? (*members)[static_cast<size_t>(i)]->boundsMax : hi; }
+    const btVector3& lo;  // the whole side's bounds
+    const btVector3& hi;
     const std::vector<ColliderState*>* members = nullptr;
     btCollisionObject* single = nullptr;
     int count = 1;
@@ -231,12 +306,16 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
         m_dispatcher->freeCollisionAlgorithm(a);
       }
     if (m_Members) btAlignedFree(m_Members);
+    if (m_Meets) btAlignedFree(m_Meets);
     m_Members = nullptr;
+    m_Meets = nullptr;
     m_Count = 0;
     m_Holding = 0;
   }
 
   btCollisionAlgorithm** m_Members = nullptr;  // a's i-th with b's j-th at i * (b's count) + j
+  enum : uint8_t { kUnasked, kMeet, kNever };
+  uint8_t* m_Meets = nullptr;  // whether each pair of members may meet, by the same index
   int m_Count = 0;
   bool m_Kept = false;  // some member may hold points
   uint64_t m_Holding = 0;
@@ -266,7 +345,7 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
   const btScalar keep = ReachOf(o0, o1);
   const btVector3 reach(keep, keep, keep);
   if (keep >= BT_LARGE_FLOAT ||
-      TestAabbAgainstAabb2(p0->m_aabbMin - reach, p0->m_aabbMax + reach, p1->m_aabbMin, p1->m_aabbMax)) {
+      TestAabbAgainstAabb2(PairMin(*p0) - reach, PairMax(*p0) + reach, PairMin(*p1), PairMax(*p1))) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
@@ -278,6 +357,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher.impl = this;
   // A group's pair lives in the dispatcher's pool of algorithms, whose blocks fit Bullet's largest.
   static_assert(sizeof(GroupPairAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
+  static_assert(sizeof(physics::TriggerBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
+                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
@@ -286,6 +367,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
 
   filter.impl = this;
   capsuleBox.penetration = &penetration;
+  capsuleBox.pairs = &triggerPairs;
+  triggerBox.pairs = &triggerPairs;
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
@@ -380,6 +463,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   m.deadBodies.clear();
   m.Sync();
   m.PushPoses();
+  ++m.triggerPairs.step;
   m.world.stepSimulation(dt, 0, dt);
   ++m_StepCount;
   m.WriteBack();

@@ -65,6 +65,21 @@ void PhysicsWorld::Impl::CollectPairs() {
       raw.push_back(r);
     }
   }
+  // Trigger pairs that report overlap only: one point each, at no separation (a trigger's
+  // messages carry no contacts).
+  for (physics::TriggerPairAlgorithm* t : triggerPairs.live) {
+    if (!t->TouchesAfterStep()) continue;
+    ColliderState* c0 = Resolve(t->Object0(), t->Index0());
+    ColliderState* c1 = Resolve(t->Object1(), t->Index1());
+    if (!c0 || !c1 || c0 == c1 || c0->removed || c1->removed) continue;
+    if (!self.LayersCollide(c0->layer, c1->layer)) continue;
+    RawPoint r;
+    r.a = c0->id < c1->id ? c0 : c1;
+    r.b = c0->id < c1->id ? c1 : c0;
+    r.cp = ContactPoint{};
+    r.key = (static_cast<uint64_t>(r.a->id) << 32) | r.b->id;
+    raw.push_back(r);
+  }
   std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
     return x.key != y.key ? x.key < y.key : x.cp.separation < y.cp.separation;
   });
@@ -171,6 +186,9 @@ void PhysicsWorld::Impl::DeliverEvent(const Event& e) {
 /// Sends physics message to the components of an object that handle it.
 struct ContactDelivery {
   enum : uint8_t { kEnter, kStay, kExit };  // the message kinds, in EventKind's order
+  static constexpr uint8_t kAllContacts = Component::kNoCollisionEnter | Component::kNoCollisionStay |
+                                          Component::kNoCollisionExit | Component::kNoTriggerEnter |
+                                          Component::kNoTriggerStay | Component::kNoTriggerExit;
 
   static uint8_t BitFor(bool trigger, uint8_t kind) {
     if (trigger)
@@ -179,12 +197,18 @@ struct ContactDelivery {
                           : kind == kStay ? Component::kNoCollisionStay : Component::kNoCollisionExit;
   }
 
-  /// Whether some component of `go` may handle the message (is not known to lack it).
+  /// Whether some component of `go` may handle the message (is not known to lack it), from
+  /// the object's summary of its components, worked out again when it was dropped.
   static bool AnyHandler(const GameObject& go, uint8_t bit) {
-    const Component* transform = &go.GetTransform();
-    for (const auto& c : go.Components())
-      if (!(c->m_NoContacts & bit) && c.get() != transform) return true;
-    return false;
+    if (!go.m_ContactsKnown) {
+      uint8_t unheard = kAllContacts;
+      const Component* transform = &go.GetTransform();
+      for (const auto& c : go.Components())
+        if (c.get() != transform) unheard &= c->m_NoContacts;
+      go.m_ContactsUnheard = unheard;
+      go.m_ContactsKnown = true;
+    }
+    return !(go.m_ContactsUnheard & bit);
   }
 
   template <class F>
@@ -195,12 +219,15 @@ struct ContactDelivery {
       if (c.m_NoContacts & bit) return true;  // never called: whether the walk goes on is the next one's to ask
       if (!go.ActiveInHierarchy()) return false;
       if (&c == &go.GetTransform() || !c.Enabled() || c.IsDestroyPending()) return true;
+      const uint8_t known = c.m_NoContacts;
       // What Engine::Guard does, without wrapping each call in a std::function.
       try {
         call(c);
       } catch (...) {
         engine.ReportException(&c, std::current_exception());
       }
+      // A handler found to be the empty default: the summary may now rule the message out.
+      if (c.IsAlive() && c.m_NoContacts != known) go.m_ContactsKnown = false;
       return true;
     });
   }
@@ -231,16 +258,22 @@ void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, co
                 static_cast<uint8_t>(EventKind::Stay) == ContactDelivery::kStay &&
                 static_cast<uint8_t>(EventKind::Exit) == ContactDelivery::kExit);
   const uint8_t bit = ContactDelivery::BitFor(e.trigger, kind);
-  // Most messages (a stay for every touching pair, every step) have no listener on either object.
+  // Most messages (a stay for every touching pair, every step) have no listener on either
+  // object, and most of the rest one on only one of them: an object none of whose
+  // components handles the message is not walked.
   if (!ContactDelivery::AnyHandler(mine, bit) && !(bodyObj && ContactDelivery::AnyHandler(*bodyObj, bit))) return;
   Ref<GameObject> bodyRef(bodyObj);
+  // (The body's is asked after the object's own handlers ran: they may have given it one.)
+  auto sendToBody = [&](auto& call) {
+    if (GameObject* b = bodyRef.Get(); b && ContactDelivery::AnyHandler(*b, bit)) ContactDelivery::SendTo(*b, bit, call);
+  };
   const auto& life = other.life;  // the state outlives this step's events, and so does its token
   if (e.trigger) {
     auto call = [&](Component& c) {
       if (life->alive) ContactDelivery::Trigger(c, kind, otherCol);
     };
-    ContactDelivery::SendTo(mine, bit, call);
-    if (GameObject* b = bodyRef.Get()) ContactDelivery::SendTo(*b, bit, call);
+    if (ContactDelivery::AnyHandler(mine, bit)) ContactDelivery::SendTo(mine, bit, call);
+    sendToBody(call);
     return;
   }
   Collision col;
@@ -265,8 +298,8 @@ void PhysicsWorld::Impl::DeliverSide(ColliderState& me, ColliderState& other, co
     flipped.assign(pts, pts + e.count);
     col.contacts = std::span<const ContactPoint>(flipped.data(), flipped.size());
   }
-  ContactDelivery::SendTo(mine, bit, call);
-  if (GameObject* b = bodyRef.Get()) ContactDelivery::SendTo(*b, bit, call);
+  if (ContactDelivery::AnyHandler(mine, bit)) ContactDelivery::SendTo(mine, bit, call);
+  sendToBody(call);
 }
 
 }  // namespace engine

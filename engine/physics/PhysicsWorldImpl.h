@@ -18,7 +18,9 @@
 // body's trigger group, bounded by all of them: a character's five sensors are one entry
 // to re-bound and one pair to find per neighbour instead of five. A group's pair runs the
 // pairs of its members (each trigger's own object against the other, with its own
-// algorithm and manifold), as if each trigger had its own entry. Touching pairs are read from Bullet's contact manifolds after the step,
+// algorithm and manifold), as if each trigger had its own entry. Trigger pairs of boxes
+// and capsules only ask whether the shapes overlap (TriggerOverlap.h): they keep no
+// manifold. Touching pairs are read from those and from Bullet's contact manifolds after the step,
 // resolved to engine colliders (compound children by the contact's child index), sorted
 // by a pair key of collider ids, and merged with the previous step's sorted list: no hash
 // maps and, once the vectors have grown, no allocation per step.
@@ -43,8 +45,10 @@
 #include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PoseWalk.h"
 #include "engine/physics/SolverRows.h"
 #include "engine/physics/TriggerBoxCollision.h"
+#include "engine/physics/TriggerOverlap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -103,6 +107,10 @@ struct BodyState {
   int layer = 0;
   std::unique_ptr<btRigidBody> body;
   btScalar keepsPointsTo = BT_LARGE_FLOAT;  // its shape's contact breaking distance
+  // A turning kinematic body's own bounds as of this step's bounds update (padded as
+  // Bullet pads an entry's): its broadphase entry is the box around its bounding sphere.
+  bool turning = false;
+  btVector3 turningMin{0, 0, 0}, turningMax{0, 0, 0};
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
@@ -115,6 +123,13 @@ struct BodyState {
   uint64_t stamp = 0;  // TransformStamp when pos/rot were taken
   // As the step began, for the relative velocity of contacts.
   Vector3 stepStartVelocity, stepStartAngular, stepStartCenter;
+  // The walks of its triggers' parents, kept from step to step (PoseWalk.h).
+  struct ParentWalk {
+    const Transform* parent = nullptr;
+    ChainWalk chain;
+  };
+  ParentWalk parentWalks[2];
+  int nextWalk = 0;
   bool inWorld = false;
 };
 
@@ -222,6 +237,7 @@ struct PhysicsWorld::Impl {
 
   PhysicsWorld& self;
   // Dedicated pair algorithms; declared before the dispatcher, which holds them.
+  physics::TriggerPairs triggerPairs;  // the live trigger pairs, which report overlap only
   btGjkEpaPenetrationDepthSolver penetration;
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
   physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
@@ -251,6 +267,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<ColliderState>> deadColliders;  // freed at the next step
   std::vector<std::unique_ptr<BodyState>> deadBodies;
+  // The colliders with a collision object of their own and no body (static solids and
+  // triggers), in the colliders' order: what the pose push checks for moves. Made again by
+  // every sync, which every change to the colliders or bodies is followed by.
+  std::vector<ColliderState*> statics;
   bool structureDirty = false;
   uint32_t nextId = 1;
 

@@ -98,11 +98,18 @@ void PhysicsWorld::Impl::PushPoses() {
       c->stamp = cs;
       if (!parentWalked) {
         parentWalked = true;
-        parentPos = WalkPosition(*parent);
-        parentRot = WalkRotation(*parent);
-        parentX = WalkLinear(*parent, {1, 0, 0});
-        parentY = WalkLinear(*parent, {0, 1, 0});
-        parentZ = WalkLinear(*parent, {0, 0, 1});
+        // The body keeps two walks, for its sensors' parents (a character's model and the
+        // body itself); a third parent takes their places in turn.
+        BodyState::ParentWalk& walk = b.parentWalks[0].parent == parent   ? b.parentWalks[0]
+                          : b.parentWalks[1].parent == parent ? b.parentWalks[1]
+                          : b.parentWalks[b.nextWalk ^= 1];
+        walk.parent = parent;
+        walk.chain.Update(*parent);
+        parentPos = walk.chain.position;
+        parentRot = walk.chain.rotation;
+        parentX = walk.chain.axisX;
+        parentY = walk.chain.axisY;
+        parentZ = walk.chain.axisZ;
       }
       const Vector3 local = ct.LocalPosition();
       c->pos = parentPos + parentX * local.x + parentY * local.y + parentZ * local.z;
@@ -119,9 +126,8 @@ void PhysicsWorld::Impl::PushPoses() {
       placed = c;
     }
   }
-  for (auto& cp : colliders) {
+  for (ColliderState* cp : statics) {
     ColliderState& c = *cp;
-    if (c.body || !c.object) continue;
     Transform& t = TransformOf(*c.owner);
     if (c.owner->GetGameObject().Layer() != c.layer) {
       c.dirty = true;

@@ -141,6 +141,11 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj) {
     const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : (m->getBody1() == obj ? m->getBody0() : nullptr);
     if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
   }
+  for (const physics::TriggerPairAlgorithm* t : triggerPairs.live) {
+    if (!t->Touching()) continue;
+    const btCollisionObject* other = t->Object0() == obj ? t->Object1() : (t->Object1() == obj ? t->Object0() : nullptr);
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::LeaveCollider(ColliderState& c) {
@@ -227,6 +232,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.scale = t.LossyScale();
   b.stamp = TransformStamp(t);
   b.kinematic = rb.IsKinematic();
+  b.turning = false;  // its own bounds come with the next bounds update, if it turns
   b.layer = rb.GetGameObject().Layer();
   btTransform bodyPose = Pose(b.pos, b.rot);
   btTransform inv = bodyPose.inverse();
@@ -351,6 +357,9 @@ void PhysicsWorld::Impl::Sync() {
     if (c->dirty) JoinCollider(*c);
   for (auto& b : bodies)
     if (b->dirty) RebuildBody(*b);
+  statics.clear();
+  for (auto& c : colliders)
+    if (!c->body && c->object) statics.push_back(c.get());
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 // operations in the same order, without two out-of-line calls per parent. The step reads
 // every moving collider's pose each step, and a character's sensors sit three parents deep
 // under a model that turns every frame.
+#include <cstring>
+
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/GameObject.h"
@@ -70,5 +72,89 @@ inline Vector3 WalkScale(const Transform& t) {
 inline Quaternion WalkRotationUnder(const Transform& t, const Quaternion& parentRotation) {
   return (parentRotation * t.LocalRotation()).Normalized();
 }
+
+/// A parent's world pose and axes as the walks above give them (position, rotation, and
+/// WalkLinear of the three unit axes), kept with every level's local values they came from.
+/// A character's sensors sit under a model under the body: each step the body has moved
+/// and the levels below it have not, so only the levels from the first changed one up are
+/// walked again, from the kept value below them. The values are those of the full walks,
+/// bit for bit: each level's step is the same operation on the same inputs (the inputs are
+/// compared by their bits).
+struct ChainWalk {
+  static constexpr int kLevels = 6;  // deeper chains are walked in full every time
+  int levels = 0;                    // 0: nothing kept
+  // Each level's local values, from the transform itself (0) up to its root.
+  Vector3 localPos[kLevels], localScale[kLevels];
+  Quaternion localRot[kLevels];
+  // The walks' values once they have taken in levels 0 to i.
+  Vector3 pos[kLevels], x[kLevels], y[kLevels], z[kLevels];
+  // What Update found: WalkPosition, WalkRotation and WalkLinear of the unit axes.
+  Vector3 position, axisX, axisY, axisZ;
+  Quaternion rotation;
+
+  /// Brings the kept values up to date for `t`'s chain as it stands.
+  void Update(const Transform& t) {
+    const Transform* chain[kLevels];
+    int n = 0;
+    for (const Transform* a = &t; a; a = ParentOf(*a)) {
+      if (n == kLevels) {
+        Full(t);
+        return;
+      }
+      chain[n++] = a;
+    }
+    // The lowest level whose values changed, and the lowest whose turn or scale did.
+    int moved = n, turned = n;
+    if (n != levels) {
+      moved = turned = 0;
+    } else {
+      for (int i = n - 1; i >= 0; --i) {
+        const Transform& a = *chain[i];
+        const bool linear = Same(a.LocalRotation(), localRot[i]) && Same(a.LocalScale(), localScale[i]);
+        if (!linear) turned = moved = i;
+        else if (!Same(a.LocalPosition(), localPos[i])) moved = i;
+      }
+    }
+    levels = n;
+    for (int i = moved; i < n; ++i) {
+      const Transform& a = *chain[i];
+      localPos[i] = a.LocalPosition();
+      localRot[i] = a.LocalRotation();
+      localScale[i] = a.LocalScale();
+      pos[i] = i == 0 ? localPos[0] : localPos[i] + localRot[i] * Vector3::Scale(localScale[i], pos[i - 1]);
+    }
+    for (int i = turned; i < n; ++i) {
+      const Quaternion& r = localRot[i];
+      const Vector3& s = localScale[i];
+      x[i] = r * Vector3::Scale(s, i == 0 ? Vector3{1, 0, 0} : x[i - 1]);
+      y[i] = r * Vector3::Scale(s, i == 0 ? Vector3{0, 1, 0} : y[i - 1]);
+      z[i] = r * Vector3::Scale(s, i == 0 ? Vector3{0, 0, 1} : z[i - 1]);
+    }
+    if (turned < n) {
+      // From the root down, as WalkRotation folds it.
+      Quaternion q = localRot[n - 1];
+      for (int i = n - 2; i >= 0; --i) q = (q * localRot[i]).Normalized();
+      rotation = q;
+    }
+    position = pos[n - 1];
+    axisX = x[n - 1];
+    axisY = y[n - 1];
+    axisZ = z[n - 1];
+  }
+
+ private:
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  void Full(const Transform& t) {
+    levels = 0;  // nothing kept: the next one walks in full as well
+    position = WalkPosition(t);
+    rotation = WalkRotation(t);
+    axisX = WalkLinear(t, {1, 0, 0});
+    axisY = WalkLinear(t, {0, 1, 0});
+    axisZ = WalkLinear(t, {0, 0, 1});
+  }
+};
 
 }  // namespace engine::detail

@@ -67,43 +67,54 @@ bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3&
   return true;
 }
 
-TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                         const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), m_Manifold(ci.m_manifold) {}
-
-TriggerBoxAlgorithm::~TriggerBoxAlgorithm() {
-  if (m_OwnManifold && m_Manifold) m_dispatcher->releaseManifold(m_Manifold);
+bool BoxesOverlap(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b) {
+  // OverlapBoxes' tests, value for value, without keeping the best axis.
+  const btMatrix3x3& ra = a.getBasis();
+  const btMatrix3x3& rb = b.getBasis();
+  const btMatrix3x3 r = ra.transposeTimes(rb);
+  const btVector3 t = ra.transpose() * (b.getOrigin() - a.getOrigin());
+  constexpr btScalar kSlack = btScalar(1e-5);
+  btScalar ar[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + kSlack;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar extent = halfA[i] + halfB[0] * ar[i][0] + halfB[1] * ar[i][1] + halfB[2] * ar[i][2];
+    if (btFabs(t[i]) - extent > 0) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const btScalar extent = halfA[0] * ar[0][j] + halfA[1] * ar[1][j] + halfA[2] * ar[2][j] + halfB[j];
+    const btScalar along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (btFabs(along) - extent > 0) return false;
+  }
+  if (btFabs(r[1][1]) >= btScalar(1) - btScalar(1e-6)) return true;
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar extent = halfA[i1] * ar[i2][j] + halfA[i2] * ar[i1][j] + halfB[j1] * ar[i][j2] + halfB[j2] * ar[i][j1];
+      const btScalar along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      if (btFabs(along) - extent > 0) return false;
+    }
+  }
+  return true;
 }
 
 void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                           const btDispatcherInfo&, btManifoldResult* result) {
-  if (!m_Manifold) {
-    m_Manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    m_OwnManifold = true;
-  }
-  result->setPersistentManifold(m_Manifold);
+                                           const btDispatcherInfo&, btManifoldResult*) {
   const auto* box0 = static_cast<const btBoxShape*>(body0->getCollisionShape());
   const auto* box1 = static_cast<const btBoxShape*>(body1->getCollisionShape());
-  const btTransform& xf0 = body0->getWorldTransform();
-  const btTransform& xf1 = body1->getWorldTransform();
-  btVector3 normal;
-  btScalar depth;
-  if (OverlapBoxes(box0->getHalfExtentsWithMargin(), xf0, box1->getHalfExtentsWithMargin(), xf1, normal, depth)) {
-    // One point between the centres, reported on the second box, as the result expects
-    // (the first box's point lies the depth back along the normal).
-    const btVector3 mid = (xf0.getOrigin() + xf1.getOrigin()) * btScalar(0.5);
-    result->addContactPoint(normal, mid + normal * (depth * btScalar(0.5)), -depth);
-  }
-  if (m_OwnManifold) result->refreshContactPoints();
+  Report(BoxesOverlap(box0->getHalfExtentsWithMargin(), body0->getWorldTransform(), box1->getHalfExtentsWithMargin(),
+                      body1->getWorldTransform()));
 }
 
 btCollisionAlgorithm* TriggerBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                                const btCollisionObjectWrapper* body0,
                                                                                const btCollisionObjectWrapper* body1) {
   const int flags = body0->getCollisionObject()->getCollisionFlags() | body1->getCollisionObject()->getCollisionFlags();
-  if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return solid.CreateCollisionAlgorithm(ci, body0, body1);
+  if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) || !pairs)
+    return solid.CreateCollisionAlgorithm(ci, body0, body1);
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxAlgorithm));
-  return new (mem) TriggerBoxAlgorithm(ci, body0, body1);
+  return new (mem) TriggerBoxAlgorithm(ci, body0, body1, *pairs);
 }
 
 }  // namespace engine::physics

@@ -137,6 +137,14 @@ class GameObject final : public Object {
   Scene* m_Scene = nullptr;  // for roots; children ask their root
   std::vector<std::unique_ptr<Component>> m_Components;
   std::vector<std::unique_ptr<GameObject>> m_Children;
+
+  // The physics messages none of the components handles (Component's kNo* contact bits,
+  // all of them found on every component): contact delivery asks it for both objects of
+  // every touching pair, every step. Worked out again once a component joins or leaves,
+  // or a handler is found to be an empty default.
+  friend struct ContactDelivery;
+  mutable uint8_t m_ContactsUnheard = 0;
+  mutable bool m_ContactsKnown = false;
 };
 
 template <class T>

@@ -272,6 +272,7 @@ void SceneTree::AttachComponent(GameObject& go, std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.m_GameObject = &go;
   go.m_Components.push_back(std::move(c));
+  go.m_ContactsKnown = false;
   if (!go.m_ActiveInHierarchy) return;
   Transition t("adding a component");
   t.Touch(&go);
@@ -355,6 +356,7 @@ void SceneTree::DestroyNow(Component& c) {
     auto& v = go.m_Components;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
     if (it != v.end()) v.erase(it);
+    go.m_ContactsKnown = false;
   }
   if (Engine::HasCurrent()) Engine::Current().CompactBehaviours();
 }

@@ -155,6 +155,55 @@ TEST(CapsuleBoxCollision, MatchesGjkOverRandomPosesInBothOrders) {
   EXPECT_GT(deep, 50);        // ...including capsules driven deep into the box
 }
 
+TEST(CapsuleBoxCollision, TriggerPairTouchesExactlyWhenTheShapesOverlap) {
+  // The trigger pair only answers whether the shapes overlap: at a separation of zero or
+  // less. Over random poses, near and far (long capsules like dunes, sensors beside them),
+  // in both orders, it must agree with the exact separation wherever that is not a rounding
+  // away from zero.
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  engine::physics::TriggerPairs pairs;
+  btDispatcherInfo info;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  int touching = 0, apart = 0, far = 0;
+  for (int i = 0; i < 4000; ++i) {
+    btVector3 half(0.05f + 1.0f * u(rng), 0.05f + 1.0f * u(rng), 0.05f + 1.0f * u(rng));
+    float radius = 0.1f + 2.0f * u(rng);
+    float cylinder = (i % 10 == 0) ? 0.0f : (i % 3 == 0 ? 20.0f : 2.0f) * u(rng);
+    btBoxShape box(half);
+    btCapsuleShape capsule(radius, cylinder);
+    btTransform boxPose(RandomRotation(rng), btVector3(u(rng), u(rng), u(rng)) * 4.0f);
+    btVector3 dir = quatRotate(RandomRotation(rng), btVector3(1, 0, 0));
+    float reach = (half.length() + radius + cylinder * 0.5f) * 1.5f * u(rng);
+    btTransform capPose(RandomRotation(rng), boxPose.getOrigin() + dir * reach);
+    btCollisionObject boxObj = Placed(box, boxPose), capObj = Placed(capsule, capPose);
+    boxObj.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    const float exact = ExactSeparation(capsule, capPose, box, boxPose);
+    if (std::fabs(exact) < 1e-3f) continue;
+    const bool overlaps = exact < 0;
+    (overlaps ? touching : apart)++;
+    far += exact > half.length();
+    for (bool capsuleFirst : {true, false}) {
+      btCollisionObjectWrapper cw(nullptr, &capsule, &capObj, capPose, -1, -1);
+      btCollisionObjectWrapper bw(nullptr, &box, &boxObj, boxPose, -1, -1);
+      const btCollisionObjectWrapper* w0 = capsuleFirst ? &cw : &bw;
+      const btCollisionObjectWrapper* w1 = capsuleFirst ? &bw : &cw;
+      btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+      engine::physics::TriggerCapsuleBoxAlgorithm pair(ci, w0, w1, pairs);
+      ++pairs.step;
+      pair.processCollision(w0, w1, info, nullptr);
+      EXPECT_EQ(pair.Touching(), overlaps) << "case " << i << " separation " << exact
+                                           << (capsuleFirst ? " capsule first" : " box first");
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_TRUE(pairs.live.empty());
+  EXPECT_GT(touching, 500);
+  EXPECT_GT(apart, 500);
+  EXPECT_GT(far, 300);  // pairs the bounding-sphere test turns away
+}
+
 TEST(CapsuleBoxCollision, StandingCapsuleGetsOneSteadyPoint) {
   PairProbe ours(true);
   btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));  // core half 0.46, margin 0.04

@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerBoxCollision.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneLoader.h"
@@ -254,6 +255,62 @@ TEST_F(PhysicsTest, EachMessageReachesTheComponentsThatHandleIt) {
   EXPECT_NEAR(Count("Zone trigger-stay Ball"), 25, 2);
   EXPECT_GE(Count("Ball trigger-stay Zone"), 1);
   EXPECT_EQ(Count("Ball trigger-exit Zone"), 1);
+}
+
+TEST_F(PhysicsTest, MessagesFollowTheHandlersAsComponentsComeAndGo) {
+  // A cart (a body) carries a probe (a trigger on a child object) through a zone. Which of
+  // the three objects hear the stays changes step by step as handlers join and leave, on
+  // the probe's own object, on its body's object and on the zone; each hears them from the
+  // step after its handler came until the step its handler went.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {6, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<Spinner>()->degreesPerSecond = 0.0f;  // listens to nothing
+  GameObject* cart = GameObject::Create("Cart");
+  cart->GetTransform().SetPosition({-3.5f, 0, 0});
+  auto* rb = cart->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->SetVelocity({1, 0, 0});  // 0.02 m per step: inside for about 300 steps
+  GameObject* probe = GameObject::Create("Probe");
+  probe->GetTransform().SetParent(&cart->GetTransform(), false);
+  probe->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  probe->GetComponent<SphereCollider>()->SetIsTrigger(true);
+  probe->AddComponent<ExitOnly>();
+  Steps(60);  // well inside: nobody has heard a stay
+  ASSERT_TRUE(m_Log.empty());
+  struct Phase {
+    const char* what;
+    GameObject* target;  // gains a recorder (or, with `remove`, loses the one it has)
+    bool remove;
+    std::vector<std::string> hear;  // who hears the stays afterwards
+  };
+  const std::vector<Phase> phases = {
+      {"the body's object gains a handler", cart, false, {"Cart trigger-stay Zone"}},
+      {"the probe's own object gains one", probe, false, {"Cart trigger-stay Zone", "Probe trigger-stay Zone"}},
+      {"the zone gains one", zone, false, {"Cart trigger-stay Zone", "Probe trigger-stay Zone", "Zone trigger-stay Probe"}},
+      {"the body's object loses its handler", cart, true, {"Probe trigger-stay Zone", "Zone trigger-stay Probe"}},
+      {"the zone loses its one", zone, true, {"Probe trigger-stay Zone"}},
+  };
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.what);
+    if (phase.remove)
+      Object::Destroy(phase.target->GetComponent<EventRecorder>());
+    else
+      Record(phase.target);
+    Steps(1);  // (a removal waits for the sweep at the frame's end)
+    m_Log.clear();
+    Steps(5);
+    std::map<std::string, int> heard;
+    for (const auto& l : m_Log) heard[l.substr(l.find(' ') + 1)]++;
+    std::map<std::string, int> expected;
+    for (const auto& h : phase.hear) expected[h] = 5;
+    EXPECT_EQ(heard, expected);
+  }
+  // Out of the zone: the probe's exit reaches its recorder and the exit-only handler.
+  Steps(300);
+  EXPECT_EQ(Count("Probe trigger-exit Zone"), 1);
+  EXPECT_EQ(probe->GetComponent<ExitOnly>()->exits, 1);
+  EXPECT_EQ(Count("Cart"), 0);
+  EXPECT_EQ(Count("Zone trigger"), 0);
 }
 
 TEST_F(PhysicsTest, TurningBodyKeepsItsArmWhereItsTransformsPutIt) {
@@ -760,6 +817,158 @@ TEST_F(PhysicsTest, CapsuleWhollyInsideATriggerStaysInItUntilItLeaves) {
   Steps(15);
   EXPECT_EQ(Count("Zone trigger-exit Bean"), 1);
   EXPECT_EQ(Count("Zone trigger-enter Bean"), 1);
+}
+
+TEST_F(PhysicsTest, TriggerPairsTouchInExactlyTheStepsTheirShapesOverlap) {
+  // Each case slides a shape sideways across a tile 2 m wide in steps of 1 cm, placed by
+  // code each step (a kinematic body). A trigger pair touches in every step the two shapes
+  // overlap and in no other: a sensor sliding off a box lets go in the first step they are
+  // apart, not once a contact point it kept has drifted far enough.
+  struct Case {
+    const char* what;
+    enum { kSensorBox, kCapsule, kTwoArms } mover;
+    bool tileIsTrigger;
+    // Where the mover's centre is within reach of the tile, per part it reports as.
+    std::vector<std::pair<std::string, float>> parts;  // (name, offset along x)
+    float reach;  // how far from the tile's centre a part's centre still overlaps it
+  };
+  const std::vector<Case> cases = {
+      {"a sensor box over a solid tile", Case::kSensorBox, false, {{"Mover", 0.0f}}, 1.25f},
+      {"a capsule in a trigger tile", Case::kCapsule, true, {{"Mover", 0.0f}}, 1.5f},
+      {"two arms of a compound in a trigger tile", Case::kTwoArms, true, {{"ArmA", -0.6f}, {"ArmB", 0.6f}}, 1.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Log.clear();
+    GameObject* tile = Box("Tile", {0, 0, 0}, {2, 1, 2});
+    tile->GetComponent<BoxCollider>()->SetIsTrigger(c.tileIsTrigger);
+    Record(tile);
+    GameObject* mover = GameObject::Create("Mover");
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    const float startX = -2.0f;
+    mover->GetTransform().SetPosition({startX, c.mover == Case::kSensorBox ? 0.6f : 0.0f, 0});
+    switch (c.mover) {
+      case Case::kSensorBox: {
+        GameObject* sensor = GameObject::Create("Mover");  // on a child, as a character's are
+        sensor->GetTransform().SetParent(&mover->GetTransform(), false);
+        auto* box = sensor->AddComponent<BoxCollider>();
+        box->SetSize({0.5f, 0.5f, 0.5f});
+        box->SetIsTrigger(true);
+        break;
+      }
+      case Case::kCapsule: {
+        auto* capsule = mover->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(2.0f);
+        break;
+      }
+      case Case::kTwoArms:
+        for (const auto& [name, offset] : c.parts) {
+          GameObject* arm = GameObject::Create(name);
+          arm->GetTransform().SetParent(&mover->GetTransform(), false);
+          arm->GetTransform().SetLocalPosition({offset, 0, 0});
+          arm->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        }
+        break;
+    }
+    Steps(1);
+    int touchingSteps = 0;
+    for (int i = 0; i <= 400; ++i) {
+      const float x = startX + 0.01f * static_cast<float>(i);
+      Vector3 at = mover->GetTransform().Position();
+      at.x = x;
+      mover->GetTransform().SetPosition(at);
+      m_Log.clear();
+      Steps(1);
+      for (const auto& [name, offset] : c.parts) {
+        const float gap = std::fabs(x + offset) - c.reach;
+        if (std::fabs(gap) < 2e-3f) continue;  // at the edge, roundings decide
+        const bool touches = Count("Tile trigger-enter " + name) + Count("Tile trigger-stay " + name) == 1;
+        EXPECT_EQ(touches, gap < 0) << name << " at x = " << x;
+        touchingSteps += touches;
+      }
+    }
+    EXPECT_GT(touchingSteps, 200);
+    Object::Destroy(tile);
+    Object::Destroy(mover);
+    Steps(1);
+  }
+}
+
+TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) {
+  // A kinematic bar (two arms 2 m long about a hub) turned 3 degrees a step. A zone on the
+  // arms' circle is touched in exactly the steps an arm's box overlaps it; a zone in the
+  // corner of the box around the bar's sphere, beyond the arms' reach, never is.
+  GameObject* onCircle = Box("OnCircle", {0, 0, 1.8f}, {0.4f, 0.4f, 0.4f});
+  GameObject* inCorner = Box("InCorner", {2.0f, 0, 2.0f}, {0.4f, 0.4f, 0.4f});
+  for (GameObject* zone : {onCircle, inCorner}) {
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Record(zone);
+  }
+  GameObject* hub = GameObject::Create("Hub");
+  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  const Vector3 armSize{2.0f, 0.3f, 0.3f};
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
+    arm->GetTransform().SetParent(&hub->GetTransform(), false);
+    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
+    arm->AddComponent<BoxCollider>()->SetSize(armSize);
+  }
+  Steps(1);
+  int passes = 0;
+  bool was = false;
+  for (int i = 1; i <= 240; ++i) {
+    const Quaternion turn = Quaternion::AngleAxis(3.0f * static_cast<float>(i), Vector3::Up());
+    hub->GetTransform().SetRotation(turn);
+    m_Log.clear();
+    Steps(1);
+    // Whether an arm's box overlaps the zone's where they stand in this step (the separating
+    // axis test, checked against corner projections elsewhere).
+    bool overlaps = false, atTheEdge = false;
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector3 c = turn * Vector3{side * 1.25f, 0, 0};
+      const btTransform arm(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(c.x, c.y, c.z));
+      const btTransform zone(btQuaternion::getIdentity(), btVector3(0, 0, 1.8f));
+      btVector3 normal;
+      btScalar depth;
+      if (engine::physics::OverlapBoxes(btVector3(1.0f, 0.15f, 0.15f), arm, btVector3(0.2f, 0.2f, 0.2f), zone, normal,
+                                        depth)) {
+        overlaps = true;
+        atTheEdge = atTheEdge || depth < 2e-3f;  // roundings decide
+      }
+    }
+    const bool touches = Count("OnCircle trigger-enter") + Count("OnCircle trigger-stay") > 0;
+    if (!atTheEdge) {
+      EXPECT_EQ(touches, overlaps) << "turned " << 3 * i << " degrees";
+    }
+    passes += touches && !was;
+    was = touches;
+  }
+  EXPECT_EQ(passes, 4);  // two turns, two arms
+  EXPECT_EQ(Count("InCorner"), 0);
+}
+
+TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInItUntilTheTriggerMovesAway) {
+  // Bullet leaves the pairs of two resting objects alone: a body put to sleep inside a
+  // static zone keeps staying in it, and hears its exit once the zone is moved off it.
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  GameObject* crate = Box("Crate", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  Steps(3);
+  rb->Sleep();
+  Steps(5);
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(Count("Zone trigger-enter Crate"), 1);
+  EXPECT_EQ(Count("Zone trigger-stay Crate"), 7);
+  EXPECT_EQ(Count("Zone trigger-exit Crate"), 0);
+  zone->GetTransform().SetPosition({5, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Count("Zone trigger-exit Crate"), 1);
+  EXPECT_EQ(Count("Zone trigger-stay Crate"), 7);
 }
 
 TEST_F(PhysicsTest, BodyThatCannotTurnCarriesItsOffsetCapsule) {

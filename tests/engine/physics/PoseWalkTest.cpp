@@ -62,4 +62,60 @@ TEST_F(PoseWalkTest, SameBitsAsTheTransformForRandomChains) {
   }
 }
 
+TEST_F(PoseWalkTest, KeptChainWalkMatchesTheFullWalksAsLevelsChange) {
+  // A chain kept from step to step: each step changes one level's position, turn or scale
+  // (or nothing, or moves the chain under another parent), and the kept walk must give
+  // the full walks' bits every time, whichever level changed.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-20, 20), angle(-180, 180), scale(0.5f, 2.0f);
+  std::vector<GameObject*> chain;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* g = GameObject::Create("Level");
+    if (!chain.empty()) g->GetTransform().SetParent(&chain.back()->GetTransform(), false);
+    chain.push_back(g);
+  }
+  GameObject* other = GameObject::Create("OtherRoot");
+  other->GetTransform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  const engine::Transform& leaf = chain.back()->GetTransform();
+  engine::detail::ChainWalk walk;
+  enum Change { kNothing, kPosition, kTurn, kScale, kReparent };
+  for (int step = 0; step < 400; ++step) {
+    const auto change = static_cast<Change>(step % 5 == 4 ? kReparent : rng() % 4);
+    auto& t = chain[rng() % chain.size()]->GetTransform();
+    switch (change) {
+      case kNothing: break;
+      case kPosition: t.SetLocalPosition({pos(rng), pos(rng), pos(rng)}); break;
+      case kTurn: t.SetLocalRotation(Quaternion::Euler(angle(rng), angle(rng), angle(rng))); break;
+      case kScale: t.SetLocalScale({scale(rng), scale(rng), scale(rng)}); break;
+      case kReparent: {
+        // The chain's root goes under another object, or back to the top: a chain one
+        // level deeper or shallower.
+        auto& root = chain.front()->GetTransform();
+        root.SetParent(root.Parent() ? nullptr : &other->GetTransform(), false);
+        break;
+      }
+    }
+    walk.Update(leaf);
+    ExpectSame(walk.position, engine::detail::WalkPosition(leaf), "position", step);
+    ExpectSame(walk.axisX, engine::detail::WalkLinear(leaf, {1, 0, 0}), "x axis", step);
+    ExpectSame(walk.axisY, engine::detail::WalkLinear(leaf, {0, 1, 0}), "y axis", step);
+    ExpectSame(walk.axisZ, engine::detail::WalkLinear(leaf, {0, 0, 1}), "z axis", step);
+    const Quaternion q = engine::detail::WalkRotation(leaf);
+    EXPECT_TRUE(q.x == walk.rotation.x && q.y == walk.rotation.y && q.z == walk.rotation.z && q.w == walk.rotation.w)
+        << "rotation, step " << step;
+  }
+  // A chain deeper than the walk keeps is walked in full, with the same results.
+  GameObject* deep = chain.back();
+  for (int i = 0; i < engine::detail::ChainWalk::kLevels; ++i) {
+    GameObject* g = GameObject::Create("Deeper");
+    g->GetTransform().SetParent(&deep->GetTransform(), false);
+    g->GetTransform().SetLocalPosition({pos(rng), pos(rng), pos(rng)});
+    g->GetTransform().SetLocalRotation(Quaternion::Euler(angle(rng), angle(rng), angle(rng)));
+    deep = g;
+  }
+  walk.Update(deep->GetTransform());
+  ExpectSame(walk.position, engine::detail::WalkPosition(deep->GetTransform()), "deep position", 0);
+  ExpectSame(walk.axisY, engine::detail::WalkLinear(deep->GetTransform(), {0, 1, 0}), "deep y axis", 0);
+}
+
 }  // namespace

@@ -80,6 +80,7 @@ TEST(TriggerBoxCollision, AgreesWithTheCornerProjectionsOverRandomPoses) {
     btScalar depth = -1;
     bool hit = OverlapBoxes(halfA, a, halfB, b, normal, depth);
     ASSERT_EQ(hit, plain < 0);
+    ASSERT_EQ(engine::physics::BoxesOverlap(halfA, a, halfB, b), hit);
     if (!hit) {
       ++apart;
       continue;
@@ -118,6 +119,7 @@ TEST(TriggerBoxCollision, EdgeAxesSeparateWhatTheFaceAxesMiss) {
     float plain = PlainGap(half, a, half, bAt, axis);
     EXPECT_EQ(plain < 0, c.overlap);
     EXPECT_EQ(OverlapBoxes(half, a, half, bAt, normal, depth), c.overlap);
+    EXPECT_EQ(engine::physics::BoxesOverlap(half, a, half, bAt), c.overlap);
   }
 }
 
