@@ -33,19 +33,6 @@ Frustum Frustum::FromMatrix(const Matrix4& vp) {
   return f;
 }
 
-bool Frustum::Intersects(const Bounds& b) const {
-  Vector3 c = b.Center();
-  Vector3 e = b.Extents();
-  for (int i = 0; i < 6; ++i) {
-    const Vector4& p = planes[i];
-    const Vector3& a = absNormals[i];
-    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-    float r = a.x * e.x + a.y * e.y + a.z * e.z;
-    if (d + r < 0) return false;
-  }
-  return true;
-}
-
 bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {
   // The planes are not normalised: a margin in metres is scaled by each plane's normal.
   Vector3 c = b.Center();

@@ -34,4 +34,18 @@ struct Frustum {
   bool IntersectsWithin(const Bounds& b, float margin) const;
 };
 
+// Inline: the visibility pass tests every renderer against every camera each frame.
+inline bool Frustum::Intersects(const Bounds& b) const {
+  Vector3 c = b.Center();
+  Vector3 e = b.Extents();
+  for (int i = 0; i < 6; ++i) {
+    const Vector4& p = planes[i];
+    const Vector3& a = absNormals[i];
+    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    float r = a.x * e.x + a.y * e.y + a.z * e.z;
+    if (d + r < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace engine
