@@ -79,6 +79,9 @@ void Animator::Bind() {
     m_ParamOfSetParam.push_back(i);
   }
   m_Layers.resize(m_Set->layers.size());
+  for (size_t i = 0; i < m_Layers.size(); ++i)
+    for (const AnimationChannel& c : m_Set->layers[i].channels)
+      if (c.property == AnimationChannel::Property::Active) m_Layers[i].hasActive = true;
   m_Sums.resize(m_Targets.size());
 }
 
@@ -186,7 +189,7 @@ void Animator::Advance(float dt) {
       for (int p : layer.unless) holds = holds && !param(p).value;
       st.weight = holds ? std::min(1.0f, st.weight + step) : std::max(0.0f, st.weight - step);
     }
-    if (st.weight <= 0.0f) continue;
+    if (st.weight <= 0.0f || (!posed && !st.hasActive)) continue;
     using P = AnimationChannel::Property;
     for (const AnimationChannel& c : layer.channels) {
       size_t ti = static_cast<size_t>(c.target);

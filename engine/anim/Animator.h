@@ -75,6 +75,7 @@ class Animator final : public Component {
     float weight = 0.0f;
     float shotTime = -1.0f;  // seconds into a playing one-shot, -1 when idle
     bool lastTrigger = false;
+    bool hasActive = false;  // has an "active" channel, the only kind sampled off screen
   };
   void Bind();
   int ParamIndex(std::string_view name) const;
