@@ -4,16 +4,6 @@
 
 namespace engine {
 
-Bounds Bounds::Transformed(const Matrix4& m) const {
-  // Centre and extents: the new extents are |M| * extents (Arvo's method).
-  Vector3 c = m.MultiplyPoint3x4(Center());
-  Vector3 e = Extents();
-  Vector3 ne;
-  for (int row = 0; row < 3; ++row)
-    ne[row] = std::fabs(m.At(row, 0)) * e.x + std::fabs(m.At(row, 1)) * e.y + std::fabs(m.At(row, 2)) * e.z;
-  return {c - ne, c + ne};
-}
-
 Frustum Frustum::FromMatrix(const Matrix4& vp) {
   Frustum f;
   auto row = [&](int r) { return Vector4{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
