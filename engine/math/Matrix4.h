@@ -29,9 +29,6 @@ struct Matrix4 {
   static Matrix4 View(const Vector3& eye, const Quaternion& q);
 
   Matrix4 operator*(const Matrix4& o) const;
-  /// a * b for affine matrices (last row 0 0 0 1, as every product of TRS matrices is):
-  /// the same values as the full product, without the products of that row.
-  static Matrix4 Affine(const Matrix4& a, const Matrix4& b);
   Vector4 operator*(const Vector4& v) const;
   Vector3 MultiplyPoint(const Vector3& p) const;  // with the perspective divide
   Vector3 MultiplyPoint3x4(const Vector3& p) const;
@@ -59,19 +56,6 @@ inline Matrix4 Matrix4::operator*(const Matrix4& o) const {
     for (int row = 0; row < 4; ++row) {
       float s = 0;
       for (int k = 0; k < 4; ++k) s += At(row, k) * o.At(k, c);
-      r.At(row, c) = s;
-    }
-  return r;
-}
-
-inline Matrix4 Matrix4::Affine(const Matrix4& a, const Matrix4& b) {
-  Matrix4 r;  // its last row stays the identity's 0 0 0 1
-  for (int c = 0; c < 4; ++c)
-    for (int row = 0; row < 3; ++row) {
-      float s = 0;
-      for (int k = 0; k < 3; ++k) s += a.At(row, k) * b.At(k, c);
-      // b's last row: adding a's fourth column times 0 changes no sum, times 1 is itself.
-      if (c == 3) s += a.At(row, 3);
       r.At(row, c) = s;
     }
   return r;

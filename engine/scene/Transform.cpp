@@ -34,7 +34,7 @@ const Matrix4& Transform::ComputeWorld() const {
     m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     m_LocalStale = false;
   }
-  m_World = p ? Matrix4::Affine(p->LocalToWorldMatrix(), m_Local) : m_Local;
+  m_World = p ? p->LocalToWorldMatrix() * m_Local : m_Local;
   m_WorldStale = false;
   m_WorldVersion = s_Versions.fetch_add(1, std::memory_order_relaxed) + 1;
   return m_World;
