@@ -29,7 +29,7 @@ void Transform::MarkWorldStale() const {
 const Matrix4& Transform::ComputeWorld() const {
   static std::atomic<uint64_t> s_Versions{0};
   const Transform* p = Parent();
-  // Only the parent moved: its new matrix times the kept local one.
+  // While only the parent moves, the kept local matrix is reused.
   if (m_LocalStale) {
     m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     m_LocalStale = false;
