@@ -79,6 +79,24 @@ void Animator::Bind() {
     m_ParamOfSetParam.push_back(i);
   }
   m_Layers.resize(m_Set->layers.size());
+  for (size_t i = 0; i < m_Layers.size(); ++i) {
+    const AnimationLayer& layer = m_Set->layers[i];
+    LayerState& st = m_Layers[i];
+    for (const AnimationChannel& c : layer.channels)
+      if (c.property == AnimationChannel::Property::Active) st.hasActive = true;
+    st.masks = true;
+    auto bits = [&](const std::vector<int>& params) {
+      uint64_t m = 0;
+      for (int p : params) {
+        const int at = m_ParamOfSetParam[static_cast<size_t>(p)];
+        if (at >= 64) st.masks = false;
+        else m |= uint64_t{1} << at;
+      }
+      return m;
+    };
+    st.when = bits(layer.when);
+    st.unless = bits(layer.unless);
+  }
   m_Sums.resize(m_Targets.size());
 }
 
@@ -93,11 +111,16 @@ void Animator::SetBool(std::string_view name, bool value) {
   int i = ParamIndex(name);
   if (i < 0) {
     m_Params.push_back({std::string(name), value, value});
-    return;
+    i = static_cast<int>(m_Params.size() - 1);
+  } else {
+    Param& p = m_Params[static_cast<size_t>(i)];
+    if (value && !p.value) p.rose = true;
+    p.value = value;
   }
-  Param& p = m_Params[static_cast<size_t>(i)];
-  if (value && !p.value) p.rose = true;
-  p.value = value;
+  if (i < 64) {
+    const uint64_t bit = uint64_t{1} << i;
+    m_ValueBits = value ? (m_ValueBits | bit) : (m_ValueBits & ~bit);
+  }
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -182,11 +205,15 @@ void Animator::Advance(float dt) {
       u = t / layer.duration;
     } else {
       bool holds = true;
-      for (int p : layer.when) holds = holds && param(p).value;
-      for (int p : layer.unless) holds = holds && !param(p).value;
+      if (st.masks) {
+        holds = (m_ValueBits & st.when) == st.when && (m_ValueBits & st.unless) == 0;
+      } else {
+        for (int p : layer.when) holds = holds && param(p).value;
+        for (int p : layer.unless) holds = holds && !param(p).value;
+      }
       st.weight = holds ? std::min(1.0f, st.weight + step) : std::max(0.0f, st.weight - step);
     }
-    if (st.weight <= 0.0f) continue;
+    if (st.weight <= 0.0f || (!posed && !st.hasActive)) continue;
     using P = AnimationChannel::Property;
     for (const AnimationChannel& c : layer.channels) {
       size_t ti = static_cast<size_t>(c.target);

@@ -26,6 +26,7 @@
 // it had been animated all along. Nothing in play may read an animated part's place for
 // that reason (sensors and colliders sit outside the animated parts). With no camera, or
 // renderers the last pass did not place, the animator poses as usual.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,11 @@ class Animator final : public Component {
     float weight = 0.0f;
     float shotTime = -1.0f;  // seconds into a playing one-shot, -1 when idle
     bool lastTrigger = false;
+    bool hasActive = false;  // has an "active" channel, the only kind sampled off screen
+    // The parameter bits the layer's "when" and "unless" name, when all are among the
+    // first 64 parameters (masks): then its test is two masks, not a walk of its lists.
+    bool masks = false;
+    uint64_t when = 0, unless = 0;
   };
   void Bind();
   int ParamIndex(std::string_view name) const;
@@ -90,6 +96,8 @@ class Animator final : public Component {
     bool rose = false;  // turned true since the last Advance
   };
   std::vector<Param> m_Params;
+  // The values of the first 64 parameters as bits, kept with m_Params.
+  uint64_t m_ValueBits = 0;
   std::vector<std::string> m_Bind;
   std::vector<int> m_ParamOfSetParam;  // set's parameter index -> m_Params index
   std::vector<Target> m_Targets;

@@ -67,6 +67,12 @@ class Engine {
   }
   template <class T>
   T* FindModule() const {
+    // By the type's name address first: within one program a type has one type_info, so
+    // this finds every module without the name compares that type_index's == falls back to
+    // for each other type in the list (modules are looked up many times a frame).
+    const char* name = typeid(T).name();
+    for (auto& m : m_Modules)
+      if (m.type.name() == name) return static_cast<T*>(m.module.get());
     for (auto& m : m_Modules)
       if (m.type == std::type_index(typeid(T))) return static_cast<T*>(m.module.get());
     return nullptr;

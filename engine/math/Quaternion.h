@@ -2,6 +2,8 @@
 // Rotations. Euler angles are in degrees and apply in the order Z, then X, then Y about
 // the parent's axes (roll, pitch, yaw), the order level authors expect from common
 // engines: a yaw-only rotation turns about +y, and +x pitch tilts +z forward downward.
+#include <cmath>
+
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -33,7 +35,11 @@ struct Quaternion {
 
   /// Euler angles in degrees, each in [0, 360).
   Vector3 EulerAngles() const;
-  Quaternion Normalized() const;
+  Quaternion Normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-12f) return Identity();
+    return {x / m, y / m, z / m, w / m};
+  }
 
   constexpr Quaternion operator*(const Quaternion& r) const {
     return {w * r.x + x * r.w + y * r.z - z * r.y,

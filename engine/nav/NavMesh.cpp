@@ -102,23 +102,32 @@ struct NavMesh::Impl {
     return filter;
   }
 
-  // The last few path ends and the polygons nearest them: a walker or the autoplay asks for
-  // paths to the same goal frame after frame, and the answer for the same point, box and
-  // filter on the same mesh is always the same. Exact bit matches only.
+  // The polygons nearest the last few path starts and ends: a walker or the autoplay asks
+  // for paths to the same goal frame after frame, and the pea autoplay weighs several peas
+  // from one start; the answer for the same point, box and filter on the same mesh is
+  // always the same. Exact bit matches only. Starts and ends are kept apart so that a new
+  // start each frame never pushes the goals out.
   struct Nearest {
     float at[3], ext[3];
     unsigned short flags;
     dtPolyRef ref;
     float pt[3];
   };
-  static constexpr int kNearestKept = 4;
-  Nearest nearest[kNearestKept];
-  int nearestCount = 0, nearestNext = 0;
+  template <int N>
+  struct NearestKept {
+    Nearest entries[N];
+    int count = 0, next = 0;
+    void Clear() { count = next = 0; }
+  };
+  NearestKept<2> startsKept;
+  NearestKept<16> endsKept;
 
-  bool FindNearestKept(const float* at, const float* ext, const dtQueryFilter& f, dtPolyRef* ref, float* pt) {
+  template <int N>
+  bool FindNearestKept(NearestKept<N>& kept, const float* at, const float* ext, const dtQueryFilter& f, dtPolyRef* ref,
+                       float* pt) {
     const unsigned short flags = f.getIncludeFlags();
-    for (int i = 0; i < nearestCount; ++i) {
-      const Nearest& n = nearest[i];
+    for (int i = 0; i < kept.count; ++i) {
+      const Nearest& n = kept.entries[i];
       if (n.flags == flags && std::memcmp(n.at, at, sizeof n.at) == 0 && std::memcmp(n.ext, ext, sizeof n.ext) == 0) {
         *ref = n.ref;
         std::memcpy(pt, n.pt, sizeof n.pt);
@@ -126,20 +135,21 @@ struct NavMesh::Impl {
       }
     }
     if (dtStatusFailed(query->findNearestPoly(at, ext, &f, ref, pt)) || !*ref) return false;
-    Nearest& n = nearest[nearestNext];
+    Nearest& n = kept.entries[kept.next];
     std::memcpy(n.at, at, sizeof n.at);
     std::memcpy(n.ext, ext, sizeof n.ext);
     n.flags = flags;
     n.ref = *ref;
     std::memcpy(n.pt, pt, sizeof n.pt);
-    nearestNext = (nearestNext + 1) % kNearestKept;
-    if (nearestCount < kNearestKept) ++nearestCount;
+    kept.next = (kept.next + 1) % N;
+    if (kept.count < N) ++kept.count;
     return true;
   }
 
   ~Impl() { Release(); }
   void Release() {
-    nearestCount = nearestNext = 0;
+    startsKept.Clear();
+    endsKept.Clear();
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     query = nullptr;
@@ -415,8 +425,8 @@ bool NavMesh::FindPath(const Vector3& start, const Vector3& end, int areaMask, s
   dtPolyRef startRef = 0, endRef = 0;
   float sp[3], ep[3];
   dtNavMeshQuery& q = *m_Impl->query;
-  if (dtStatusFailed(q.findNearestPoly(s, ext, &filter, &startRef, sp)) || !startRef) return false;
-  if (!m_Impl->FindNearestKept(t, ext, filter, &endRef, ep)) return false;
+  if (!m_Impl->FindNearestKept(m_Impl->startsKept, s, ext, filter, &startRef, sp)) return false;
+  if (!m_Impl->FindNearestKept(m_Impl->endsKept, t, ext, filter, &endRef, ep)) return false;
   int n = 0;
   if (dtStatusFailed(q.findPath(startRef, endRef, sp, ep, &filter, m_Impl->path, &n, kMaxPathPolys)) || n == 0)
     return false;

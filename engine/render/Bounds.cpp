@@ -4,16 +4,6 @@
 
 namespace engine {
 
-Bounds Bounds::Transformed(const Matrix4& m) const {
-  // Centre and extents: the new extents are |M| * extents (Arvo's method).
-  Vector3 c = m.MultiplyPoint3x4(Center());
-  Vector3 e = Extents();
-  Vector3 ne;
-  for (int row = 0; row < 3; ++row)
-    ne[row] = std::fabs(m.At(row, 0)) * e.x + std::fabs(m.At(row, 1)) * e.y + std::fabs(m.At(row, 2)) * e.z;
-  return {c - ne, c + ne};
-}
-
 Frustum Frustum::FromMatrix(const Matrix4& vp) {
   Frustum f;
   auto row = [&](int r) { return Vector4{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
@@ -31,19 +21,6 @@ Frustum Frustum::FromMatrix(const Matrix4& vp) {
     f.lengths[i] = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
   }
   return f;
-}
-
-bool Frustum::Intersects(const Bounds& b) const {
-  Vector3 c = b.Center();
-  Vector3 e = b.Extents();
-  for (int i = 0; i < 6; ++i) {
-    const Vector4& p = planes[i];
-    const Vector3& a = absNormals[i];
-    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-    float r = a.x * e.x + a.y * e.y + a.z * e.z;
-    if (d + r < 0) return false;
-  }
-  return true;
 }
 
 bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {

@@ -70,7 +70,7 @@ void MeshRenderer::SetMaterial(const MaterialPtr& material) {
 
 bool MeshRenderer::UpdateWorldBounds() {
   if (!m_Mesh) return false;
-  const Transform& t = GetTransform();
+  const Transform& t = GetGameObject().GetTransform();
   const Matrix4& world = t.LocalToWorldMatrix();
   if (m_BoundsMesh == m_Mesh.get() && m_BoundsStamp == t.WorldVersion()) return true;
   m_BoundsMesh = m_Mesh.get();

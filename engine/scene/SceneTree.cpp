@@ -156,6 +156,7 @@ std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
   }
   go.m_Parent = nullptr;
   go.m_Scene = nullptr;
+  go.m_Transform->MarkWorldStale();  // its chain changed
   return owned;
 }
 
@@ -170,6 +171,7 @@ void SceneTree::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene
     ref.m_Scene = scene;
     scene->m_Roots.push_back(std::move(go));
   }
+  ref.m_Transform->MarkWorldStale();  // its chain changed
 }
 
 // ---------------------------------------------------------------- creation

@@ -18,29 +18,24 @@ Transform* Transform::Parent() const {
   return p ? &p->GetTransform() : nullptr;
 }
 
-const Matrix4& Transform::LocalToWorldMatrix() const {
-  static std::atomic<uint64_t> s_Versions{0};
-  // Most asks find the whole chain kept (scenery that never moves): checked level by level
-  // in one loop first, which is what the recursion below would find without a call a level.
-  for (const Transform* t = this;;) {
-    const Transform* up = t->Parent();
-    if (t->m_WorldVersion == 0 || t->m_WorldCount != t->m_ChangeCount || t->m_WorldParent != up ||
-        t->m_WorldParentVersion != (up ? up->m_WorldVersion : 0))
-      break;
-    if (!up) return m_World;
-    t = up;
+void Transform::MarkWorldStale() const {
+  m_WorldStale = true;
+  for (const auto& child : GetGameObject().Children()) {
+    const Transform& t = child->GetTransform();
+    if (!t.m_WorldStale) t.MarkWorldStale();
   }
+}
+
+const Matrix4& Transform::ComputeWorld() const {
+  static std::atomic<uint64_t> s_Versions{0};
   const Transform* p = Parent();
-  const Matrix4* parentWorld = p ? &p->LocalToWorldMatrix() : nullptr;
-  const uint64_t parentVersion = p ? p->m_WorldVersion : 0;
-  const bool localKept = m_WorldVersion != 0 && m_WorldCount == m_ChangeCount;
-  if (localKept && m_WorldParent == p && m_WorldParentVersion == parentVersion) return m_World;
-  // Only the parent moved: its new matrix times the kept local one.
-  if (!localKept) m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-  m_World = parentWorld ? *parentWorld * m_Local : m_Local;
-  m_WorldParent = p;
-  m_WorldParentVersion = parentVersion;
-  m_WorldCount = m_ChangeCount;
+  // While only the parent moves, the kept local matrix is reused.
+  if (m_LocalStale) {
+    m_Local = Matrix4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    m_LocalStale = false;
+  }
+  m_World = p ? p->LocalToWorldMatrix() * m_Local : m_Local;
+  m_WorldStale = false;
   m_WorldVersion = s_Versions.fetch_add(1, std::memory_order_relaxed) + 1;
   return m_World;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Transform: position, rotation and scale relative to the parent object. World values
-// are computed on demand by walking up the parents (levels are shallow, a few levels
-// deep); a cache with dirty flags was not worth its invalidation walks here. The one
-// exception is the local-to-world matrix (renderers ask for it every frame): it is kept
-// and checked against the chain on each ask, so siblings share their parents' matrices
-// and an unmoved chain costs no multiply.
+// Transform: position, rotation and scale relative to the parent object. World position
+// and rotation are computed on demand by walking up the parents (levels are shallow, a few
+// levels deep). The local-to-world matrix is kept instead, since renderers ask for it every
+// frame: a change of local values or of the parent marks this transform and everything
+// under it stale, and the next ask recomputes the stale part of the chain only, so
+// siblings share their parents' matrices and an unmoved chain costs one flag test.
+// The marking stops at a transform already stale: a stale transform's descendants are
+// always stale too (a matrix is only recomputed after its parent's), so each transform is
+// marked at most once between two recomputes of it.
 #include <cstdint>
 #include <string_view>
 
@@ -80,7 +83,7 @@ class Transform final : public Component {
 
   /// Parent's matrix times TRS(local values), up to the root. Recomputed only when this
   /// transform, an ancestor or the chain itself (a re-parent) changed since the last ask.
-  const Matrix4& LocalToWorldMatrix() const;
+  const Matrix4& LocalToWorldMatrix() const { return m_WorldStale ? ComputeWorld() : m_World; }
   /// Names the value LocalToWorldMatrix last returned: a new number (never 0, never reused
   /// in the process) each time it was recomputed, so "moved since" is one comparison.
   uint64_t WorldVersion() const { return m_WorldVersion; }
@@ -88,19 +91,25 @@ class Transform final : public Component {
   void Reflect(FieldVisitor& v) override;
 
  private:
-  void Touch() { ++m_ChangeCount; }
+  friend class SceneTree;  // marks a re-parented subtree stale
+  void Touch() {
+    ++m_ChangeCount;
+    m_LocalStale = true;
+    if (!m_WorldStale) MarkWorldStale();
+  }
+  /// Marks this transform's matrix and those under it stale (stopping at stale ones).
+  void MarkWorldStale() const;
+  const Matrix4& ComputeWorld() const;
   Vector3 m_LocalPosition;
   Quaternion m_LocalRotation;
   Vector3 m_LocalScale = Vector3::One();
   uint64_t m_ChangeCount = 0;
-  // LocalToWorldMatrix's memo and what it was computed from: the own change count (for the
-  // local matrix too), the parent and the parent's version then.
+  // LocalToWorldMatrix's memo: the local TRS and the world matrix, each with its flag.
   mutable Matrix4 m_Local;
   mutable Matrix4 m_World;
-  mutable const Transform* m_WorldParent = nullptr;
-  mutable uint64_t m_WorldParentVersion = 0;
-  mutable uint64_t m_WorldCount = 0;
   mutable uint64_t m_WorldVersion = 0;  // 0: never computed
+  mutable bool m_LocalStale = true;
+  mutable bool m_WorldStale = true;
 };
 
 }  // namespace engine

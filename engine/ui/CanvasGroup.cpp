@@ -9,7 +9,9 @@ QM_REGISTER_COMPONENT(CanvasGroup);
 
 void CanvasGroup::Reflect(FieldVisitor& v) {
   v("alpha", m_Alpha);
-  v("interactable", m_Interactable);
+  bool interactable = m_Interactable;
+  v("interactable", interactable);
+  SetInteractable(interactable);
   v("blocksRaycasts", m_BlocksRaycasts);
 }
 
@@ -21,6 +23,7 @@ float CanvasGroup::EffectiveAlpha(const GameObject& go) {
 }
 
 bool CanvasGroup::IsInteractable(const GameObject& go) {
+  if (s_Withholding == 0) return true;
   for (const GameObject* g = &go; g; g = g->Parent())
     if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->Enabled() && !cg->m_Interactable) return false;
   return true;

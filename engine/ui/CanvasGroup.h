@@ -8,11 +8,16 @@ namespace engine {
 
 class CanvasGroup final : public Component {
  public:
+  CanvasGroup() = default;
+  ~CanvasGroup() override { SetInteractable(true); }
   /// 0..1, multiplies the alpha of everything below.
   float Alpha() const { return m_Alpha; }
   void SetAlpha(float a) { m_Alpha = a; }
   bool Interactable() const { return m_Interactable; }
-  void SetInteractable(bool on) { m_Interactable = on; }
+  void SetInteractable(bool on) {
+    if (on != m_Interactable) s_Withholding += on ? -1 : 1;
+    m_Interactable = on;
+  }
   /// False lets pointers pass through the subtree to whatever lies beneath.
   bool BlocksRaycasts() const { return m_BlocksRaycasts; }
   void SetBlocksRaycasts(bool on) { m_BlocksRaycasts = on; }
@@ -25,6 +30,9 @@ class CanvasGroup final : public Component {
   static bool IsInteractable(const GameObject& go);
 
  private:
+  // Groups alive with interactable off: while there are none, every widget is
+  // interactable as far as groups go, and the buttons' per-frame asks walk no parents.
+  static inline int s_Withholding = 0;
   float m_Alpha = 1.0f;
   bool m_Interactable = true;
   bool m_BlocksRaycasts = true;

@@ -6,9 +6,19 @@ namespace engine {
 
 class ILayoutController {
  public:
-  virtual ~ILayoutController() = default;
+  ILayoutController() { ++s_Alive; }
+  ILayoutController(const ILayoutController&) = delete;
+  ILayoutController& operator=(const ILayoutController&) = delete;
+  virtual ~ILayoutController() { --s_Alive; }
   virtual int LayoutPriority() const = 0;
   virtual void ApplyLayout() = 0;
+
+  /// Layout controllers in existence: while there are none (a level's HUD places its
+  /// rectangles by anchors alone), the UI module skips its walk of the canvases.
+  static int Alive() { return s_Alive; }
+
+ private:
+  static inline int s_Alive = 0;
 };
 
 }  // namespace engine

@@ -385,6 +385,7 @@ void UIModule::LayoutTree(GameObject& go) {
 
 void UIModule::UpdateLayout() {
   SortCanvases();
+  if (ILayoutController::Alive() == 0) return;
   for (Canvas* c : m_Sorted)
     if (c->IsActiveAndEnabled()) LayoutTree(c->GetGameObject());
 }

@@ -234,6 +234,24 @@ TEST_F(SceneTest, KeptWorldMatrixFollowsEveryChangeAboveItAndOnlyThose) {
       {"the middle turns", [&] { mid->GetTransform().SetLocalEulerAngles({0, 60, 10}); }, true},
       {"the leaf scales", [&] { t.SetLocalScale({1, 1, 1}); }, true},
       {"a sibling chain moves", [&] { other->GetTransform().SetLocalPosition({0, 0, 0}); }, false},
+      // A change marks what lies under it stale and stops at a part already stale: the
+      // middle asked alone between two moves, and a move below before one above.
+      {"the root moves twice, the middle asked between",
+       [&] {
+         root->GetTransform().SetLocalPosition({2, 5, 3});
+         (void)mid->GetTransform().LocalToWorldMatrix();
+         root->GetTransform().SetLocalPosition({3, 5, 3});
+       },
+       true},
+      {"the middle moves, then the root",
+       [&] {
+         mid->GetTransform().SetLocalPosition({0, 1, 0});
+         root->GetTransform().SetLocalPosition({4, 5, 3});
+       },
+       true},
+      {"the middle re-parented, world pose kept", [&] { mid->GetTransform().SetParent(&other->GetTransform(), true); }, true},
+      {"the middle's new parent moves", [&] { other->GetTransform().SetLocalEulerAngles({0, 0, 45}); }, true},
+      {"the middle's old parent moves", [&] { root->GetTransform().SetLocalPosition({1, 1, 1}); }, false},
       {"re-parented, local kept", [&] { t.SetParent(&other->GetTransform(), false); }, true},
       {"the old parent moves", [&] { mid->GetTransform().SetLocalPosition({9, 9, 9}); }, false},
       {"to the root", [&] { t.SetParent(nullptr, false); }, true},
@@ -248,6 +266,14 @@ TEST_F(SceneTest, KeptWorldMatrixFollowsEveryChangeAboveItAndOnlyThose) {
     EXPECT_EQ(t.WorldVersion() != before, c.moves);
     EXPECT_NE(t.WorldVersion(), 0u);
   }
+  // A child made under a kept chain, then the chain moves above it.
+  GameObject* tip = GameObject::Create("Tip");
+  tip->GetTransform().SetParent(&t, false);
+  tip->GetTransform().SetLocalPosition({0, 0, 1});
+  ASSERT_TRUE(same(tip->GetTransform().LocalToWorldMatrix(), fresh(tip->GetTransform())));
+  t.SetLocalEulerAngles({90, 0, 0});
+  EXPECT_TRUE(same(tip->GetTransform().LocalToWorldMatrix(), fresh(tip->GetTransform())));
+  EXPECT_TRUE(same(t.LocalToWorldMatrix(), fresh(t)));
 }
 
 }  // namespace

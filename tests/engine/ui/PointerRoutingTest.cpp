@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIModule.h"
@@ -97,6 +98,41 @@ TEST_F(PointerRoutingTest, RestingMouseEntersWhatOpensUnderIt) {
   Step(1);
   EXPECT_THAT(m_Log, ElementsAre("Back:enter", "Back:exit", "Popup:enter"));
   EXPECT_TRUE(engine::UIModule::Get().IsPointerOverUI(engine::PointerEvent::kMouse));
+}
+
+TEST_F(PointerRoutingTest, GroupsWithholdTheirWidgetsHoweverMadeUntilTurnedOnOrGone) {
+  // Buttons ask their groups every frame, which is answered at once while no group anywhere
+  // withholds: every way a group comes to withhold (data, a copy, code) must count.
+  WriteAsset("UI/Locked.json", R"({"name":"Locked","components":[{"type":"RectTransform"},{"type":"CanvasGroup","interactable":false}],
+    "children":[{"name":"Btn","components":[{"type":"RectTransform"},{"type":"Image"},{"type":"Button"}]}]})");
+  auto* canvas = MakeCanvas();
+  auto buttonOf = [](engine::GameObject* panel) {
+    return panel->GetTransform().Find("Btn")->GetGameObject().GetComponent<engine::Button>();
+  };
+  engine::GameObject* loaded = engine::Instantiate("UI/Locked", &canvas->GetTransform());
+  ASSERT_NE(loaded, nullptr);
+  engine::GameObject* copy = engine::Instantiate(*loaded, &canvas->GetTransform());
+  auto* free = MakeBox(*canvas, "Free", {100, 100}, {50, 50})->GetGameObject().AddComponent<engine::Button>();
+  EXPECT_FALSE(buttonOf(loaded)->IsInteractable());
+  EXPECT_FALSE(buttonOf(copy)->IsInteractable());
+  EXPECT_TRUE(free->IsInteractable());
+  loaded->GetComponent<engine::CanvasGroup>()->SetEnabled(false);
+  EXPECT_TRUE(buttonOf(loaded)->IsInteractable());
+  engine::Object::Destroy(loaded);
+  Step(1);
+  EXPECT_FALSE(buttonOf(copy)->IsInteractable());  // the copy's group still withholds
+  copy->GetComponent<engine::CanvasGroup>()->SetInteractable(true);
+  EXPECT_TRUE(buttonOf(copy)->IsInteractable());
+  auto* group = free->GetGameObject().AddComponent<engine::CanvasGroup>();
+  group->SetInteractable(false);
+  group->SetInteractable(false);
+  EXPECT_FALSE(free->IsInteractable());
+  EXPECT_TRUE(buttonOf(copy)->IsInteractable());
+  copy->GetComponent<engine::CanvasGroup>()->SetInteractable(false);
+  engine::Object::Destroy(group);
+  Step(1);
+  EXPECT_TRUE(free->IsInteractable());
+  EXPECT_FALSE(buttonOf(copy)->IsInteractable());  // one gone, the other still counts
 }
 
 TEST_F(PointerRoutingTest, ButtonRunsItsHandlersOnlyWhenInteractable) {
