@@ -84,11 +84,12 @@ uniform vec3 uSunColor;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform vec3 uSkyTop;
+uniform vec3 uSkyFill;      // the hemisphere fill from above and from below
+uniform vec3 uGroundFill;
 uniform vec3 uSkyBottom;
-uniform vec2 uFog;
+uniform vec2 uFog;          // start, 1 / length
 uniform int uUnlit;
-uniform float uGloss;
+uniform vec2 uGloss;        // shininess, highlight strength
 uniform vec4 uStripe;       // object-space direction, width (0: none)
 uniform vec4 uStripeColor;
 out vec4 fragColor;
@@ -134,20 +135,19 @@ void main() {
     float sun = uShadowOn > 0.5 && ndl > 0.0 ? SunVisibility() : 1.0;
     float direct = max(ndl, 0.0) * mix(1.0 - uShadowStrength, 1.0, sun);
     // Soft toy light: a hemisphere fill tinted by the sky, the sun, a plastic highlight
-    // and a light rim, so shadowed sides stay colourful instead of going grey.
-    vec3 skyFill = mix(vec3(1.0), uSkyTop, 0.45);
-    vec3 groundFill = mix(vec3(1.0), uSkyBottom, 0.5) * 0.75;
-    vec3 ambient = mix(groundFill, skyFill, n.y * 0.5 + 0.5) * 0.58;
-    col = base.rgb * (ambient + uSunColor * direct * 0.68);
+    // and a light rim, so shadowed sides stay colourful instead of going grey. What
+    // depends on the view or the material alone comes worked out in the uniforms.
+    vec3 ambient = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5) * 0.58;
+    col = base.rgb * (ambient + uSunColor * (direct * 0.68));
     vec3 H = normalize(L + V);
-    float shininess = mix(10.0, 80.0, uGloss);
-    float spec = pow(max(dot(n, H), 0.0), shininess) * uGloss * 0.55 * step(0.0, ndl) * mix(0.15, 1.0, sun);
-    float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.16;
-    col += uSunColor * spec + skyFill * rim;
+    float spec = pow(max(dot(n, H), 0.0), uGloss.x) * uGloss.y * step(0.0, ndl) * mix(0.15, 1.0, sun);
+    float r = 1.0 - max(dot(n, V), 0.0);
+    float rim = r * r * r * 0.16;
+    col += uSunColor * spec + uSkyFill * rim;
   }
 #endif
   float fd = length(vWorld - uCamPos);
-  float fog = clamp((fd - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  float fog = clamp((fd - uFog.x) * uFog.y, 0.0, 1.0);
   col = mix(col, uSkyBottom, fog * 0.85);
   fragColor = vec4(col, base.a);
 }
@@ -191,7 +191,9 @@ void main() {
   vec3 d = normalize(vDir);
   float t = smoothstep(-0.02, 0.38, d.y);
   vec3 col = mix(uBottom, uTop, t);
-  float glow = pow(max(dot(d, -uSunDir), 0.0), 24.0);
+  float g = max(dot(d, -uSunDir), 0.0);
+  float g2 = g * g, g8 = g2 * g2 * g2 * g2;
+  float glow = g8 * g8 * g8;  // to the 24th
   col += uSunColor * glow * 0.25;
   fragColor = vec4(col, 1.0);
 }
@@ -407,7 +409,7 @@ struct LitProgram {
   bool failed = false;  // did not link: the full variant stands in
   struct {
     GLint viewProj, shadowVP, normalOffset, tex, shadowMap, camPos, sunDir, sunColor, shadowOn, shadowStrength, shadowTexel,
-        skyTop, skyBottom, fog, unlit, gloss, stripe, stripeColor;
+        skyFill, groundFill, skyBottom, fog, unlit, gloss, stripe, stripeColor;
   } u{};
   uint64_t viewSerial = 0;  // the view whose values its uniforms hold
 };
@@ -955,7 +957,7 @@ LitProgram* GLRenderBackend::Impl::LinkLit(unsigned variant) {
   }
   auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
   lp.u = {L("uViewProj"), L("uShadowVP"), L("uNormalOffset"), L("uTex"), L("uShadowMap"), L("uCamPos"), L("uSunDir"),
-          L("uSunColor"), L("uShadowOn"), L("uShadowStrength"), L("uShadowTexel"), L("uSkyTop"), L("uSkyBottom"), L("uFog"),
+          L("uSunColor"), L("uShadowOn"), L("uShadowStrength"), L("uShadowTexel"), L("uSkyFill"), L("uGroundFill"), L("uSkyBottom"), L("uFog"),
           L("uUnlit"), L("uGloss"), L("uStripe"), L("uStripeColor")};
   glUseProgram(lp.id);
   glUniform1i(lp.u.tex, 0);
@@ -981,9 +983,10 @@ LitProgram& GLRenderBackend::Impl::UseLit(unsigned variant) {
     Set3(lp->u.sunColor, v.sunColor);
     glUniform1f(lp->u.shadowOn, v.shadowOn);
     glUniform1f(lp->u.shadowStrength, v.shadowStrength);
-    Set3(lp->u.skyTop, v.skyTop);
+    Set3(lp->u.skyFill, Color::Lerp(Color::White(), v.skyTop, 0.45f));
+    Set3(lp->u.groundFill, Color::Lerp(Color::White(), v.skyBottom, 0.5f) * 0.75f);
     Set3(lp->u.skyBottom, v.skyBottom);
-    glUniform2f(lp->u.fog, v.fogStart, v.fogEnd);
+    glUniform2f(lp->u.fog, v.fogStart, 1.0f / std::max(v.fogEnd - v.fogStart, 1e-3f));
   }
   return *lp;
 }
@@ -993,7 +996,7 @@ void GLRenderBackend::Impl::SetMaterial(const Material& m) {
   const unsigned variant = (m.texture ? kLitTexture : 0u) | (m.stripes ? kLitStripes : 0u) | (unlit ? 0u : kLitLight);
   const auto& u = UseLit(variant).u;
   glUniform1i(u.unlit, unlit ? 1 : 0);
-  glUniform1f(u.gloss, m.gloss);
+  glUniform2f(u.gloss, 10.0f + (80.0f - 10.0f) * m.gloss, m.gloss * 0.55f);
   if (m.stripes) {
     glUniform4f(u.stripe, m.stripeDirection.x, m.stripeDirection.y, m.stripeDirection.z, m.stripeWidth);
     glUniform4f(u.stripeColor, m.stripeColor.r, m.stripeColor.g, m.stripeColor.b, m.stripeColor.a);
