@@ -2,19 +2,33 @@
 
 namespace engine::physics {
 
+namespace {
+
+// Box b seen from box a: r[i][j] = a_i . b_j, t = b's centre in a's frame, ar = |r| with a
+// slack. Near-parallel edges make a cross axis of almost no length; the slack keeps it from
+// reporting a separation that rounding made up (the face axes decide those pairs).
+struct BoxFrame {
+  btMatrix3x3 r;
+  btVector3 t;
+  btScalar ar[3][3];
+
+  BoxFrame(const btTransform& a, const btTransform& b)
+      : r(a.getBasis().transposeTimes(b.getBasis())), t(a.getBasis().transpose() * (b.getOrigin() - a.getOrigin())) {
+    constexpr btScalar kSlack = btScalar(1e-5);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + kSlack;
+  }
+};
+
+}  // namespace
+
 bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b,
                   btVector3& normal, btScalar& depth) {
-  // In a's frame: r[i][j] = a_i . b_j, t = b's centre.
   const btMatrix3x3& ra = a.getBasis();
-  const btMatrix3x3& rb = b.getBasis();
-  const btMatrix3x3 r = ra.transposeTimes(rb);
-  const btVector3 t = ra.transpose() * (b.getOrigin() - a.getOrigin());
-  // Near-parallel edges make a cross axis of almost no length; the slack keeps it from
-  // reporting a separation that rounding made up (the face axes decide those pairs).
-  constexpr btScalar kSlack = btScalar(1e-5);
-  btScalar ar[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + kSlack;
+  const BoxFrame f(a, b);
+  const btMatrix3x3& r = f.r;
+  const btVector3& t = f.t;
+  const auto& ar = f.ar;
 
   btScalar best = -BT_LARGE_FLOAT;  // the largest (least negative) gap found
   btVector3 bestAxis(0, 1, 0);      // in a's frame, from a toward b
@@ -69,14 +83,10 @@ bool OverlapBoxes(const btVector3& halfA, const btTransform& a, const btVector3&
 
 bool BoxesOverlap(const btVector3& halfA, const btTransform& a, const btVector3& halfB, const btTransform& b) {
   // OverlapBoxes' tests, value for value, without keeping the best axis.
-  const btMatrix3x3& ra = a.getBasis();
-  const btMatrix3x3& rb = b.getBasis();
-  const btMatrix3x3 r = ra.transposeTimes(rb);
-  const btVector3 t = ra.transpose() * (b.getOrigin() - a.getOrigin());
-  constexpr btScalar kSlack = btScalar(1e-5);
-  btScalar ar[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + kSlack;
+  const BoxFrame f(a, b);
+  const btMatrix3x3& r = f.r;
+  const btVector3& t = f.t;
+  const auto& ar = f.ar;
   for (int i = 0; i < 3; ++i) {
     const btScalar extent = halfA[i] + halfB[0] * ar[i][0] + halfB[1] * ar[i][1] + halfB[2] * ar[i][2];
     if (btFabs(t[i]) - extent > 0) return false;

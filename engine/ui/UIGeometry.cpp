@@ -211,16 +211,21 @@ struct FillEmitter {
   }
 };
 
+// The polygon without its repeated points (they have no edge normal for the fringe), the
+// last one included when it closes onto the first.
+const std::vector<Vector2>& DistinctPoints(const std::vector<Vector2>& in, std::vector<Vector2>& out) {
+  out.clear();
+  for (const Vector2& p : in)
+    if (out.empty() || (p - out.back()).SqrMagnitude() > 1e-10f) out.push_back(p);
+  if (out.size() > 1 && (out.front() - out.back()).SqrMagnitude() <= 1e-10f) out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 void UIGeometry::FillPolygon(UIRenderContext& ctx, const std::vector<Vector2>& polyIn, Vector2 center, const Fill& fill) {
   if (polyIn.size() < 3 || !ctx.list) return;
-  // Drop repeated points: they have no edge normal.
-  std::vector<Vector2>& poly = *ctx.points2;
-  poly.clear();
-  for (const Vector2& p : polyIn)
-    if (poly.empty() || (p - poly.back()).SqrMagnitude() > 1e-10f) poly.push_back(p);
-  if (poly.size() > 1 && (poly.front() - poly.back()).SqrMagnitude() <= 1e-10f) poly.pop_back();
+  const std::vector<Vector2>& poly = DistinctPoints(polyIn, *ctx.points2);
   const size_t n = poly.size();
   if (n < 3) return;
 
@@ -243,11 +248,7 @@ void UIGeometry::FillPolygon(UIRenderContext& ctx, const std::vector<Vector2>& p
 void UIGeometry::FillPolygonPart(UIRenderContext& ctx, const std::vector<Vector2>& polyIn, const std::vector<Vector2>& part,
                                  const Fill& fill) {
   if (polyIn.size() < 3 || !ctx.list) return;
-  std::vector<Vector2>& poly = *ctx.points2;
-  poly.clear();
-  for (const Vector2& p : polyIn)
-    if (poly.empty() || (p - poly.back()).SqrMagnitude() > 1e-10f) poly.push_back(p);
-  if (poly.size() > 1 && (poly.front() - poly.back()).SqrMagnitude() <= 1e-10f) poly.pop_back();
+  const std::vector<Vector2>& poly = DistinctPoints(polyIn, *ctx.points2);
   const size_t n = poly.size();
   if (n < 3) return;
 
