@@ -9,7 +9,9 @@
 // as printed, e.g. "overlay,smoothing"), QM_WEB_FLAGS (more Chromium switches), QM_WEB_TIMING
 // (1: time every run of draws of one program with the GPU's timer queries, which makes the
 // renderer finish each run before the next: the frame gets slower, the shares say where
-// its time goes).
+// its time goes), QM_WEB_SOFTWARE (choices for a page drawn on the CPU, as JSON, e.g.
+// '{"pixels":0.25,"smoothing":false}': the drawing buffer's pixels per CSS pixel, the edge
+// smoothing).
 import { loadavg, tmpdir } from 'node:os';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
@@ -80,7 +82,7 @@ function probe(skip, timing) {
   const calls = {}, bytes = {}, draws = {}, triangles = {};
   // Programs are named by what their shaders hold.
   const sources = new WeakMap(), names = new WeakMap();
-  const nameOf = (src) => (/uAlphaTexture/.test(src) ? 'overlay' : /uStripe/.test(src) ? 'lit' : /uInvViewProj/.test(src) ? 'sky'
+  const nameOf = (src) => (/uAlphaTexture|\buScreen\b/.test(src) ? 'overlay' : /uStripe/.test(src) ? 'lit' : /uInvViewProj/.test(src) ? 'sky'
     : /uScene/.test(src) && /gl_FragDepth/.test(src) ? 'edge-mark' : /uScene/.test(src) ? 'smoothing' : /uTex\b/.test(src) ? 'upscale'
     : /fragColor = vec4\(1\.0\)/.test(src) ? 'shadow' : 'particle');
   let program = null;
@@ -163,6 +165,8 @@ try {
   await page.setViewport({ width: 1280, height: 720 });
   const skip = (process.env.QM_WEB_SKIP || '').split(',').filter(Boolean);
   await page.evaluateOnNewDocument(probe, skip, Boolean(process.env.QM_WEB_TIMING));
+  const software = process.env.QM_WEB_SOFTWARE ? JSON.parse(process.env.QM_WEB_SOFTWARE) : null;
+  if (software) await page.evaluateOnNewDocument((s) => { globalThis.quillmarchSoftware = s; }, software);
   const menu = new Promise((ok) => page.on('console', (m) => { if (/^web: first main menu frame/.test(m.text())) ok(); }));
   await page.goto(url, { waitUntil: 'load' });
   await menu;
@@ -184,7 +188,7 @@ try {
   const total = rows.reduce((s, [, n]) => s + n, 0);
   console.log(`web GL calls on the menu: ${frames} frames over ${seconds} s, load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(`  ${((b.t - a.t) / frames).toFixed(1)} ms from frame to frame (${(1000 * frames / (b.t - a.t)).toFixed(1)} fps), ` +
-    `${b.meanFrameMs.toFixed(1)} ms mean frame time on the main thread${skip.length ? `, without ${skip.join(', ')}` : ''}`);
+    `${b.meanFrameMs.toFixed(1)} ms mean frame time on the main thread${skip.length ? `, without ${skip.join(', ')}` : ''}${software ? `, software ${JSON.stringify(software)}` : ''}`);
   console.log(`  CPU per frame (ms): ${Object.keys(cpuB).sort().map((k) => `${k} ${((cpuB[k] - (cpuA[k] || 0)) / frames).toFixed(1)}`).join(', ')}`);
   console.log(`  GPU process CPU per frame by thread (ms): ${Object.keys(threadsB).sort().map((k) => `${k} ${((threadsB[k] - (threadsA[k] || 0)) / frames).toFixed(1)}`).join(', ')}`);
   console.log(`  draws a frame by program: ${Object.keys(b.draws).map((k) => `${k} ${per(b.draws[k], a.draws[k]).toFixed(1)}`).join(', ')}`);

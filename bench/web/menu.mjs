@@ -11,7 +11,9 @@
 // Environment: QM_WEB_QUERY (page query, e.g. "channel=none" for a start without the
 // notice), QM_WEB_FLAGS (more Chromium switches, space-separated), QM_WEB_PACED (keep
 // Chromium's frame pacing: without it frames run unpaced, as in the browser test), QM_WEB_MENU_SECONDS
-// (how long the menu is measured, default 10), QM_WEB_VERBOSE (print the page's console).
+// (how long the menu is measured, default 10), QM_WEB_VERBOSE (print the page's console),
+// QM_WEB_SOFTWARE (choices for a page drawn on the CPU, as JSON, e.g. '{"pixels":0.25,
+// "smoothing":false}': the drawing buffer's pixels per CSS pixel, the edge smoothing).
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -34,6 +36,7 @@ const query = process.env.QM_WEB_QUERY ? `?${process.env.QM_WEB_QUERY}` : '';
 // Unpaced frames, as the browser test runs them (QM_WEB_PACED=1: Chromium's own pacing).
 const pacing = process.env.QM_WEB_PACED ? [] : ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
 const extraFlags = [...pacing, ...(process.env.QM_WEB_FLAGS || '').split(' ').filter(Boolean)];
+const software = process.env.QM_WEB_SOFTWARE ? JSON.parse(process.env.QM_WEB_SOFTWARE) : null;
 const menuSeconds = Number(process.env.QM_WEB_MENU_SECONDS || 10);
 const first = [], any = [], frame = [], interval = [], marks = {}, cpuPerFrame = {};
 for (let i = 0; i < runs; ++i) {
@@ -45,6 +48,7 @@ for (let i = 0; i < runs; ++i) {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
+    if (software) await page.evaluateOnNewDocument((s) => { globalThis.quillmarchSoftware = s; }, software);
     const menu = new Promise((ok) => page.on('console', (m) => {
       if (process.env.QM_WEB_VERBOSE) console.log(`  | ${m.text()}`);
       const shown = /^web: first frame (\d+) ms/.exec(m.text());
@@ -77,7 +81,7 @@ for (let i = 0; i < runs; ++i) {
   }
 }
 server.close();
-console.log(`web menu: ${runs} runs${query ? ` of ${query}` : ''}${extraFlags.length ? ` with ${extraFlags.join(' ')}` : ''}, load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+console.log(`web menu: ${runs} runs${query ? ` of ${query}` : ''}${extraFlags.length ? ` with ${extraFlags.join(' ')}` : ''}${software ? `, software ${JSON.stringify(software)}` : ''}, load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
 console.log(`  wasm + data ${(size / 1048576).toFixed(1)} MB`);
 const order = ['script', 'index.wasm', 'wasm', 'index.data', 'data', 'persist', 'main', 'firstFrame', 'menu'];
 console.log(`  start-up (median ms from the page's start): ${order.filter((k) => marks[k]).map((k) => `${k} ${Math.round(median(marks[k]))}`).join(', ')}`);

@@ -117,13 +117,14 @@ struct WebFrontEnd::Impl {
   // canvas's CSS size each way, a quarter of the pixels, and the browser stretches it over
   // the canvas. The layout is the same; text and edges come out softer.
   static constexpr double kSoftwarePixels = 0.5;
+  double softwarePixels = kSoftwarePixels;
 
   // Follows the canvas's size on the page (CSS pixels times the device pixel ratio, or
   // times kSoftwarePixels).
   void Resize() {
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1) return;
-    const double ratio = software ? kSoftwarePixels : emscripten_get_device_pixel_ratio();
+    const double ratio = software ? softwarePixels : emscripten_get_device_pixel_ratio();
     const int pw = static_cast<int>(std::lround(w * ratio)), ph = static_cast<int>(std::lround(h * ratio));
     cssWidth = w;
     cssHeight = h;
@@ -269,7 +270,7 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   attrs.stencil = EM_FALSE;
   // Multisampling costs a software rasteriser (SwiftShader) about a third of its frame;
   // the canvas is presented as drawn, so nothing needs the buffer kept after a frame.
-  attrs.antialias = EM_FALSE;
+  attrs.antialias = EM_ASM_INT({ return (globalThis.quillmarchSoftware || {}).antialias === true ? 1 : 0; }) ? EM_TRUE : EM_FALSE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.preserveDrawingBuffer = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
@@ -295,6 +296,21 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   auto backend = GLRenderBackend::Create();
   if (!backend) return false;
   m.software = named && GLRenderBackend::SoftwareRasteriser();
+  // The benches may try other choices for a page drawn on the CPU before the game starts:
+  // globalThis.quillmarchSoftware = {pixels: drawing-buffer pixels per CSS pixel (0.125-2),
+  // smoothing: the edge-smoothing pass on or off, antialias: a multisampled canvas}.
+  if (m.software) {
+    const double pixels = EM_ASM_DOUBLE({
+      var p = (globalThis.quillmarchSoftware || {}).pixels;
+      return typeof p === 'number' && p >= 0.125 && p <= 2 ? p : 0;
+    });
+    if (pixels > 0) m.softwarePixels = pixels;
+    const int smoothing = EM_ASM_INT({
+      var s = (globalThis.quillmarchSoftware || {}).smoothing;
+      return typeof s === 'boolean' ? (s ? 1 : 0) : -1;
+    });
+    if (smoothing >= 0) backend->SetEdgeSmoothing(smoothing == 1);
+  }
   if (m.software)
     Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path, "
                           "and the page is drawn at half its size and stretched",

@@ -238,15 +238,22 @@ void main() {
 }
 )";
 
+// One program per kind of picture a command has (OVERLAY_PICTURE): none (a flat colour,
+// no texture read: most of the overlay's area), a coverage mask (text: its alpha only) or
+// a full picture. The flat one draws what a white 1x1 picture would.
 const char* kOverlayFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uAlphaTexture;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUv);
-  fragColor = uAlphaTexture != 0 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+#if OVERLAY_PICTURE == 0
+  fragColor = vColor;
+#elif OVERLAY_PICTURE == 1
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).a);
+#else
+  fragColor = vColor * texture(uTex, vUv);
+#endif
 }
 )";
 
@@ -434,7 +441,11 @@ struct GLRenderBackend::Impl {
   bool litVariants = false;
   LitView litView;
   std::string litShadowDefine;
-  GLuint depth = 0, sky = 0, particles = 0, overlay = 0, post = 0, upscale = 0;
+  GLuint depth = 0, sky = 0, particles = 0, post = 0, upscale = 0;
+  // The overlay's programs by picture kind (kOverlayFs), with their uScreen.
+  static constexpr int kOverlayFlat = 0, kOverlayMask = 1, kOverlayPicture = 2;
+  GLuint overlay[3] = {};
+  GLint overlayScreen[3] = {-1, -1, -1};
   GLint postScene = -1, postTexel = -1;
   GLuint edgeMark = 0;  // the first of the two smoothing steps (0: one step)
   GLint edgeMarkTexel = -1;
@@ -445,6 +456,7 @@ struct GLRenderBackend::Impl {
   // without a multisampled window (smoothed into the window with `post`, see kPostFs).
   // Otherwise drawFbo is 0 and they draw straight into the window.
   bool smoothEdges = false;
+  bool smoothingWanted = true;  // SetEdgeSmoothing
   float sceneScale = 1.0f;
   bool upscaling = false;  // this frame's target is the scaled one
   bool resolved = true;    // this frame's scene has reached the window
@@ -455,7 +467,7 @@ struct GLRenderBackend::Impl {
   GLuint drawFbo = 0;  // where views draw this frame (0: the window)
   int drawWidth = 1, drawHeight = 1;
   GLint depthViewProj = -1, skyInv = -1, skyTop = -1, skyBottom = -1, skySunDir = -1, skySunColor = -1;
-  GLint particleViewProj = -1, overlayScreen = -1, overlayTex = -1, overlayAlpha = -1;
+  GLint particleViewProj = -1;
 
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
@@ -521,9 +533,15 @@ bool GLRenderBackend::Impl::Init() {
   depth = Link(kDepthVs, kDepthFs, "shadow");
   sky = Link(kSkyVs, kSkyFs, "sky");
   particles = Link(kParticleVs, kParticleFs, "particle");
-  overlay = Link(kOverlayVs, kOverlayFs, "overlay");
+  for (int kind = 0; kind < 3; ++kind) {
+    overlay[kind] = Link(kOverlayVs, kOverlayFs, "overlay", fmt::format("#define OVERLAY_PICTURE {}\n", kind));
+    if (!overlay[kind]) return false;
+    overlayScreen[kind] = glGetUniformLocation(overlay[kind], "uScreen");
+    glUseProgram(overlay[kind]);
+    glUniform1i(glGetUniformLocation(overlay[kind], "uTex"), 0);
+  }
   post = Link(kPostVs, kPostFs, "edge smoothing");
-  if (!depth || !sky || !particles || !overlay || !post) return false;
+  if (!depth || !sky || !particles || !post) return false;
   // Without it the scene is simply drawn at full size.
   upscale = Link(kPostVs, kUpscaleFs, "upscale");
   if (upscale) {
@@ -563,11 +581,6 @@ bool GLRenderBackend::Impl::Init() {
   skySunDir = glGetUniformLocation(sky, "uSunDir");
   skySunColor = glGetUniformLocation(sky, "uSunColor");
   particleViewProj = glGetUniformLocation(particles, "uViewProj");
-  overlayScreen = glGetUniformLocation(overlay, "uScreen");
-  overlayTex = glGetUniformLocation(overlay, "uTex");
-  overlayAlpha = glGetUniformLocation(overlay, "uAlphaTexture");
-  glUseProgram(overlay);
-  glUniform1i(overlayTex, 0);
   glUseProgram(0);
 
   glGenVertexArrays(1, &emptyVao);
@@ -646,7 +659,7 @@ void GLRenderBackend::Impl::Destroy() {
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
   for (LitProgram& lp : litPrograms)
     if (lp.id) glDeleteProgram(lp.id);
-  GLuint programs[] = {depth, sky, particles, overlay, post, edgeMark};
+  GLuint programs[] = {depth, sky, particles, overlay[0], overlay[1], overlay[2], post, edgeMark};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   GLuint vaos[] = {emptyVao, particleVao, overlayVao};
@@ -837,7 +850,7 @@ void GLRenderBackend::Impl::ChooseSceneTarget() {
       sceneScale = 1.0f;
     }
   }
-  if (!drawFbo && smoothEdges) {
+  if (!drawFbo && smoothEdges && smoothingWanted) {
     if (EnsureSceneTarget(width, height)) drawFbo = sceneFbo;
     else smoothEdges = false;
   }
@@ -1271,8 +1284,6 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m.overlay);
-  glUniform2f(m.overlayScreen, static_cast<float>(m.width), static_cast<float>(m.height));
   glBindVertexArray(m.overlayVao);
   // The UI leaves its list alone while nothing on screen changes: keep the buffers then.
   if (list.Revision() != m.overlayRevision) {
@@ -1288,8 +1299,20 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
     StreamSubData(GL_ELEMENT_ARRAY_BUFFER, list.Indices().data(), ib);
   }
   glActiveTexture(GL_TEXTURE0);
+  int bound = -1;  // the overlay program in use
+  bool screenSet[3] = {};
   for (const DrawCommand2D& cmd : list.Commands()) {
     if (cmd.indexCount == 0) continue;
+    const GLuint texture = m.TextureFor(cmd.texture);
+    const int kind = texture == m.white ? Impl::kOverlayFlat : cmd.alphaTexture ? Impl::kOverlayMask : Impl::kOverlayPicture;
+    if (kind != bound) {
+      bound = kind;
+      glUseProgram(m.overlay[kind]);
+      if (!screenSet[kind]) {
+        screenSet[kind] = true;
+        glUniform2f(m.overlayScreen[kind], static_cast<float>(m.width), static_cast<float>(m.height));
+      }
+    }
     if (cmd.clip.width > 0 && cmd.clip.height > 0) {
       glEnable(GL_SCISSOR_TEST);
       // GL's scissor origin is the bottom-left corner; the list's is the top-left.
@@ -1299,8 +1322,7 @@ void GLRenderBackend::DrawOverlay(const DrawList2D& list) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    glBindTexture(GL_TEXTURE_2D, m.TextureFor(cmd.texture));
-    glUniform1i(m.overlayAlpha, cmd.alphaTexture ? 1 : 0);
+    if (kind != Impl::kOverlayFlat) glBindTexture(GL_TEXTURE_2D, texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
     ++m.drawCalls;
@@ -1332,8 +1354,9 @@ void GLRenderBackend::EndFrame() {
 
 void GLRenderBackend::SetLitVariants(bool on) { m_Impl->litVariants = on; }
 void GLRenderBackend::SetTwoStepSmoothing(bool on) { m_Impl->twoStep = on && m_Impl->edgeMark && m_Impl->smoothEdges; }
-bool GLRenderBackend::TwoStepSmoothing() const { return m_Impl->twoStep && m_Impl->smoothEdges; }
+bool GLRenderBackend::TwoStepSmoothing() const { return m_Impl->twoStep && m_Impl->smoothEdges && m_Impl->smoothingWanted; }
 bool GLRenderBackend::LitVariants() const { return m_Impl->litVariants; }
+void GLRenderBackend::SetEdgeSmoothing(bool on) { m_Impl->smoothingWanted = on; }
 
 int GLRenderBackend::DrawCalls() const { return m_Impl->drawCalls; }
 int GLRenderBackend::ShadowMapSize() const { return m_Impl->shadowSize; }

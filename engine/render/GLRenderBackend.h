@@ -45,6 +45,11 @@ class GLRenderBackend final : public RenderBackend {
   /// no smoothing pass (a multisampled window) or no depth buffer in the window.
   void SetTwoStepSmoothing(bool on);
   bool TwoStepSmoothing() const;
+  /// Whether a window without multisampling gets the edge-smoothing pass (the default).
+  /// Off, a full-size scene draws straight into the window, without the pass and its
+  /// target: for a page drawn on the CPU at a fraction of its size, where the browser's
+  /// stretching softens the edges anyway.
+  void SetEdgeSmoothing(bool on);
 
   struct Impl;
 
