@@ -91,8 +91,12 @@ function probe(skip, timing) {
   let arrayBuffer = null, vao = null, canvasArea = 1;
   const state = () => { if (!vaoState.has(vao)) vaoState.set(vao, { element: null, pos: null }); return vaoState.get(vao); };
   const bound = (target) => (target === 0x8893 ? state().element : arrayBuffer);
-  const overlay = { pixels: 0, largest: [] };
-  const overlayArea = (gl, count, offset) => {
+  const overlay = { pixels: 0, flatPixels: 0, flatTextureReads: false, largest: [] };
+  // Flat fills: drawn by an overlay program without a texture read, or (older builds) over
+  // the 1x1 white picture.
+  const tinyTextures = new WeakSet();
+  let boundTexture = null, activeUnit = 0;
+  const overlayArea = (gl, count, offset, flat) => {
     const st = state(), ib = shadow.get(st.element), vb = st.pos && shadow.get(st.pos.buffer);
     if (!ib || !vb) return;
     const idx = new Uint32Array(ib.buffer, 0, ib.byteLength >> 2), f = new DataView(vb.buffer);
@@ -102,6 +106,7 @@ function probe(skip, timing) {
       const [a, b, c] = [at(idx[t]), at(idx[t + 1]), at(idx[t + 2])];
       const area = Math.abs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2;
       overlay.pixels += area;
+      if (flat) overlay.flatPixels += area;
       if (area > canvasArea * 0.02) overlay.largest.push(Math.round(area));
     }
   };
@@ -117,6 +122,11 @@ function probe(skip, timing) {
       if (name === 'shaderSource') sources.set(args[0], args[1]);
       if (name === 'attachShader') names.set(args[0], (names.get(args[0]) || '') + (sources.get(args[1]) || ''));
       if (name === 'useProgram') program = args[0];
+      if (name === 'activeTexture') activeUnit = args[0] - 0x84c0;
+      if (name === 'bindTexture' && args[0] === 0x0de1 && activeUnit === 0) boundTexture = args[1];
+      if (name === 'texImage2D' && args[0] === 0x0de1 && activeUnit === 0 && boundTexture) {
+        if (args[3] === 1 && args[4] === 1) tinyTextures.add(boundTexture); else tinyTextures.delete(boundTexture);
+      }
       if (name === 'bindVertexArray') vao = args[0];
       if (name === 'bindBuffer') { if (args[0] === 0x8893) state().element = args[1]; else if (args[0] === 0x8892) arrayBuffer = args[1]; }
       if (name === 'vertexAttribPointer' && args[0] === 0) state().pos = { buffer: arrayBuffer, stride: args[4], offset: args[5] };
@@ -136,7 +146,12 @@ function probe(skip, timing) {
         const n = name === 'drawArrays' ? args[2] : args[1], instances = name === 'drawElementsInstanced' ? args[4] : name === 'drawArraysInstanced' ? args[3] : 1;
         triangles[which] = (triangles[which] || 0) + Math.floor(n / 3) * instances;
         segment(this, which);
-        if (which === 'overlay' && name === 'drawElements') overlayArea(this, args[1], args[3]);
+        if (which === 'overlay' && name === 'drawElements') {
+          const noRead = /OVERLAY_PICTURE 0/.test(names.get(program) || '');
+          const white = !noRead && activeUnit === 0 && tinyTextures.has(boundTexture);
+          if (white) overlay.flatTextureReads = true;
+          overlayArea(this, args[1], args[3], noRead || white);
+        }
         if (skip.includes(which)) return undefined;
       }
       if (/^(buffer|tex)(Sub)?(Data|Image[23]D)$/.test(name)) {
@@ -173,7 +188,8 @@ try {
   await new Promise((ok) => setTimeout(ok, 1000));
   const snap = () => page.evaluate(() => ({
     calls: { ...globalThis.quillmarchGl.calls }, bytes: { ...globalThis.quillmarchGl.bytes }, draws: { ...globalThis.quillmarchGl.draws }, triangles: { ...globalThis.quillmarchGl.triangles }, gpuMs: { ...globalThis.quillmarchGl.gpuMs },
-    overlayPixels: globalThis.quillmarchGl.overlay.pixels, canvasArea: globalThis.quillmarchGl.area(),
+    overlayPixels: globalThis.quillmarchGl.overlay.pixels, flatPixels: globalThis.quillmarchGl.overlay.flatPixels,
+    flatTextureReads: globalThis.quillmarchGl.overlay.flatTextureReads, canvasArea: globalThis.quillmarchGl.area(),
     largest: globalThis.quillmarchGl.overlay.largest.splice(0), frames: globalThis.quillmarch.stats.frames, meanFrameMs: globalThis.quillmarch.stats.meanFrameMs, t: performance.now(),
   }));
   const cpuA = await cpuByKind(browser.process().pid), threadsA = await gpuThreads(browser.process().pid);
@@ -201,6 +217,8 @@ try {
   console.log(`  the overlay covers ${(per(b.overlayPixels, a.overlayPixels) / b.canvasArea).toFixed(2)} screens a frame ` +
     `(${b.canvasArea} pixels a screen); triangles over 2 % of the screen, per frame: ${(b.largest.length / frames).toFixed(1)}, ` +
     `the largest ${b.largest.sort((x, y) => y - x).filter((x, i, l) => l.indexOf(x) === i).slice(0, 8).join(', ')} pixels`);
+  console.log(`  flat fills cover ${(per(b.flatPixels, a.flatPixels) / b.canvasArea).toFixed(2)} screens a frame, ` +
+    `${b.flatTextureReads ? 'each pixel reading the 1x1 white picture' : 'with no texture read'}`);
   console.log(`  ${total.toFixed(1)} calls a frame`);
   const waits = /^(get|is|read|check|finish|validate)/;
   for (const [k, n] of rows) console.log(`  ${n.toFixed(2).padStart(8)} ${k}${waits.test(k) ? '   (the page waits for the GPU process)' : ''}`);
