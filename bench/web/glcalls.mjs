@@ -11,7 +11,11 @@
 // renderer finish each run before the next: the frame gets slower, the shares say where
 // its time goes), QM_WEB_SOFTWARE (choices for a page drawn on the CPU, as JSON, e.g.
 // '{"pixels":0.25,"smoothing":false}': the drawing buffer's pixels per CSS pixel, the edge
-// smoothing).
+// smoothing), QM_WEB_PERF (1: sample the GPU process with `perf record -e cpu-clock` while
+// the menu is measured and print the CPU a frame spent in SwiftShader's compiled shader and
+// raster code: the drawing's own work, which other programs on the machine barely change,
+// while the wall times and the threads' CPU, which includes their waiting, swing with the load).
+import { spawn, execFileSync } from 'node:child_process';
 import { loadavg, tmpdir } from 'node:os';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
@@ -58,6 +62,21 @@ async function gpuThreads(rootPid) {
     } catch { /* gone meanwhile */ }
   }
   return out;
+}
+
+// This browser's GPU processes.
+async function gpuPids(rootPid) {
+  const { readdir, readFile } = await import('node:fs/promises');
+  const parent = new Map(), gpu = [];
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = await readFile(`/proc/${name}/stat`, 'utf8');
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (/--type=gpu-process/.test(await readFile(`/proc/${name}/cmdline`, 'utf8'))) gpu.push(Number(name));
+    } catch { /* gone meanwhile */ }
+  }
+  return gpu.filter((pid) => { for (let p = pid; p; p = parent.get(p)) if (p === rootPid) return true; return false; });
 }
 
 // Runs in the page before the game: wraps every method of the WebGL2 context.
@@ -193,9 +212,21 @@ try {
     largest: globalThis.quillmarchGl.overlay.largest.splice(0), frames: globalThis.quillmarch.stats.frames, meanFrameMs: globalThis.quillmarch.stats.meanFrameMs, t: performance.now(),
   }));
   const cpuA = await cpuByKind(browser.process().pid), threadsA = await gpuThreads(browser.process().pid);
+  let perf = null;
+  const perfData = join(profile, 'perf.data');
+  if (process.env.QM_WEB_PERF) {
+    const pids = await gpuPids(browser.process().pid);
+    perf = spawn('perf', ['record', '-q', '-e', 'cpu-clock', '-F', '1000', '-o', perfData, '-p', pids.join(',')], { stdio: 'ignore' });
+    await new Promise((ok) => setTimeout(ok, 300));  // perf attached
+  }
   const a = await snap();
   await new Promise((ok) => setTimeout(ok, seconds * 1000));
   const b = await snap();
+  if (perf) {
+    const done = new Promise((ok) => perf.on('exit', ok));
+    perf.kill('SIGINT');
+    await done;
+  }
   const cpuB = await cpuByKind(browser.process().pid), threadsB = await gpuThreads(browser.process().pid);
   if (process.env.QM_WEB_SCREENSHOT) await page.screenshot({ path: process.env.QM_WEB_SCREENSHOT });
   const frames = Math.max(1, b.frames - a.frames);
@@ -207,6 +238,18 @@ try {
     `${b.meanFrameMs.toFixed(1)} ms mean frame time on the main thread${skip.length ? `, without ${skip.join(', ')}` : ''}${software ? `, software ${JSON.stringify(software)}` : ''}`);
   console.log(`  CPU per frame (ms): ${Object.keys(cpuB).sort().map((k) => `${k} ${((cpuB[k] - (cpuA[k] || 0)) / frames).toFixed(1)}`).join(', ')}`);
   console.log(`  GPU process CPU per frame by thread (ms): ${Object.keys(threadsB).sort().map((k) => `${k} ${((threadsB[k] - (threadsA[k] || 0)) / frames).toFixed(1)}`).join(', ')}`);
+  if (perf) {
+    // Samples by thread kind and code: SwiftShader's JIT-compiled routines are the shading.
+    const report = execFileSync('perf', ['report', '-i', perfData, '--stdio', '-n', '--sort', 'comm,dso'], { encoding: 'utf8', maxBuffer: 1 << 26 });
+    const ms = {};
+    for (const line of report.split('\n')) {
+      const m = /^\s+[\d.]+%\s+(\d+)\s+(\S+)\s+(.*\S)\s*$/.exec(line);
+      if (!m) continue;
+      const key = /swiftshader_jit/.test(m[3]) ? 'shader and raster code' : /^VizCompositor/.test(m[2]) ? 'compositor' : /^Thread<\d+>$/.test(m[2]) ? 'SwiftShader threads, other code' : 'rest';
+      ms[key] = (ms[key] || 0) + Number(m[1]);  // 1000 samples a second: one a millisecond
+    }
+    console.log(`  perf, CPU a frame (ms): ${Object.keys(ms).sort().map((k) => `${k} ${(ms[k] / frames).toFixed(1)}`).join(', ')}`);
+  }
   console.log(`  draws a frame by program: ${Object.keys(b.draws).map((k) => `${k} ${per(b.draws[k], a.draws[k]).toFixed(1)}`).join(', ')}`);
   console.log(`  triangles a frame by program: ${Object.keys(b.triangles).map((k) => `${k} ${Math.round(per(b.triangles[k], a.triangles[k]))}`).join(', ')}`);
   if (process.env.QM_WEB_TIMING) {

@@ -10,6 +10,7 @@
 #include "engine/core/FrontEnd.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/GLRenderBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -418,3 +419,109 @@ TEST_F(WindowRenderTest, BatchedMaterialsKeepTheirOwnLook) {
 }
 
 }  // namespace
+
+// The overlay draws each command by the kind of picture it has: none (a flat colour), a
+// coverage mask (text: the vertex colour, the mask's alpha) or a full picture (vertex
+// colour times picture). Opaque squares of each kind, in an order that switches between
+// them and back: each centre shows its own colour.
+TEST_F(WindowRenderTest, OverlayDrawsFlatFillsMasksAndPicturesInTheirOwnColours) {
+  auto fe = OpenOffscreenWindow(Eng(), 200, 60);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; overlay check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto t = std::make_shared<TextureData>();
+    t->Resize(2, 2);
+    t->linearFilter = false;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) {
+        uint8_t* p = t->Pixel(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+      }
+    return t;
+  };
+  const TexturePtr mask = solid(0, 0, 0, 255), picture = solid(255, 128, 0, 255);
+  struct Square {
+    const char* what;
+    TexturePtr texture;
+    bool alphaTexture;
+    Color color;
+    Pixel expected;
+  };
+  const Square squares[] = {
+      {"flat fill", nullptr, false, Color(0.2f, 0.6f, 0.8f, 1.0f), {51, 153, 204}},
+      {"text mask", mask, true, Color(0.9f, 0.1f, 0.3f, 1.0f), {230, 26, 77}},
+      {"picture", picture, false, Color(0.5f, 1.0f, 1.0f, 1.0f), {128, 128, 0}},
+      {"flat fill marked as a mask, no picture", nullptr, true, Color(1.0f, 0.5f, 0.0f, 1.0f), {255, 128, 0}},
+      {"picture after a flat fill", picture, false, Color(1.0f, 0.0f, 1.0f, 1.0f), {255, 0, 0}},
+  };
+  DrawList2D list;
+  const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  float x = 5;
+  for (const Square& s : squares) {
+    const Vector2 p[4] = {{x, 10}, {x + 30, 10}, {x + 30, 40}, {x, 40}};
+    list.AddQuad(p, uv, s.color, s.texture, Rect{}, s.alphaTexture);
+    x += 38;
+  }
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  gl->BeginFrame(200, 60);
+  gl->DrawOverlay(list);
+  ASSERT_TRUE(gl->ReadPixels(rgba, w, h));
+  gl->EndFrame();
+  fe->Shutdown();
+  ASSERT_EQ(w, 200);
+  x = 5;
+  for (const Square& s : squares) {
+    const Pixel got = At(rgba, w, Vector3(x + 15, 25, 0));
+    EXPECT_NEAR(got.r, s.expected.r, 2) << s.what;
+    EXPECT_NEAR(got.g, s.expected.g, 2) << s.what;
+    EXPECT_NEAR(got.b, s.expected.b, 2) << s.what;
+    x += 38;
+  }
+}
+
+// Without multisampling the scene reaches the window through the edge-smoothing pass;
+// with that pass turned off it is drawn straight into the window: the same card shows,
+// its slanted edges left as the rasteriser drew them (fewer pixels between black and white).
+TEST_F(WindowRenderTest, EdgeSmoothingOffDrawsTheSceneStraightIntoTheWindow) {
+  WriteAsset("Materials/SWhite.json", R"({ "mode": "unlit", "color": "#ffffff" })");
+  WriteAsset("Scenes/SCard.json", R"({ "objects": [
+      { "name": "Cam", "transform": { "position": [0, 0, -10] },
+        "components": [ { "type": "Camera", "fieldOfView": 40, "skyGradient": false, "clearColor": "#000000",
+                          "fogStart": 1000, "fogEnd": 2000 } ] },
+      { "name": "Card", "transform": { "rotation": [0, 0, 30], "scale": [3, 3, 0.1] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["Materials/SWhite"], "castShadows": false } ] } ] })");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 240);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; smoothing switch check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  if (!gl->TwoStepSmoothing()) {
+    fe->Shutdown();
+    GTEST_SKIP() << "this window is multisampled or has no depth buffer: no smoothing pass to turn off";
+  }
+  Eng().Scenes().LoadSceneAsync("SCard");
+  struct Count {
+    int white = 0, between = 0;
+  };
+  auto frame = [&](bool smoothing) {
+    gl->SetEdgeSmoothing(smoothing);
+    std::vector<uint8_t> rgba;
+    ReadBackAfter(3, *fe, *gl, rgba);
+    Count c;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      if (rgba[i] > 240) ++c.white;
+      else if (rgba[i] > 20) ++c.between;
+    }
+    return c;
+  };
+  const Count smoothed = frame(true);
+  const Count straight = frame(false);
+  EXPECT_FALSE(gl->TwoStepSmoothing()) << "no smoothing steps while the pass is off";
+  const Count again = frame(true);
+  fe->Shutdown();
+  EXPECT_GT(straight.white, 2000) << "the card is on screen without the pass";
+  EXPECT_NEAR(straight.white, smoothed.white, smoothed.white / 10);
+  EXPECT_LT(straight.between * 2, smoothed.between) << "the pass was left out";
+  EXPECT_EQ(again.between, smoothed.between) << "turned back on, the pass runs again";
+}
