@@ -13,8 +13,8 @@
 // '{"pixels":0.25,"smoothing":false}': the drawing buffer's pixels per CSS pixel, the edge
 // smoothing), QM_WEB_PERF (1: sample the GPU process with `perf record -e cpu-clock` while
 // the menu is measured and print the CPU a frame spent in SwiftShader's compiled shader and
-// raster code: the drawing's own work, which other programs on the machine barely change,
-// while the wall times and the threads' CPU, which includes their waiting, swing with the load).
+// raster code apart from the rest; at loads around 70 it still swung tenfold between runs of
+// one build, so compare it only between runs on a quiet machine).
 import { spawn, execFileSync } from 'node:child_process';
 import { loadavg, tmpdir } from 'node:os';
 import { mkdtemp, rm } from 'node:fs/promises';
