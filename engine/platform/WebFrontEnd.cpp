@@ -270,6 +270,7 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   attrs.stencil = EM_FALSE;
   // Multisampling costs a software rasteriser (SwiftShader) about a third of its frame;
   // the canvas is presented as drawn, so nothing needs the buffer kept after a frame.
+  // (A bench may ask for it all the same: quillmarchSoftware.antialias, below.)
   attrs.antialias = EM_ASM_INT({ return (globalThis.quillmarchSoftware || {}).antialias === true ? 1 : 0; }) ? EM_TRUE : EM_FALSE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.preserveDrawingBuffer = EM_FALSE;
@@ -313,8 +314,8 @@ bool WebFrontEnd::Init(Engine& engine, const FrontEndOptions& options) {
   }
   if (m.software)
     Log::Info(fmt::format("web front end: the browser draws on the CPU ({}); the back end takes its software-rasteriser path, "
-                          "and the page is drawn at half its size and stretched",
-                          reinterpret_cast<const char*>(glGetString(0x9246))));
+                          "and the page is drawn at {} of its size each way and stretched",
+                          reinterpret_cast<const char*>(glGetString(0x9246)), m.softwarePixels));
   engine.GetModule<RenderModule>().SetBackend(std::move(backend));
   m.Resize();
 

@@ -47,8 +47,8 @@ class GLRenderBackend final : public RenderBackend {
   bool TwoStepSmoothing() const;
   /// Whether a window without multisampling gets the edge-smoothing pass (the default).
   /// Off, a full-size scene draws straight into the window, without the pass and its
-  /// target: for a page drawn on the CPU at a fraction of its size, where the browser's
-  /// stretching softens the edges anyway.
+  /// target, and its edges stay as the rasteriser drew them (the browser benches try this
+  /// on a page drawn on the CPU).
   void SetEdgeSmoothing(bool on);
 
   struct Impl;
