@@ -327,11 +327,18 @@ def race_like(d, kind):
     bots = []
     n = d["bots"]
     lo, hi = d.get("botSpeed", [2.8, 4.0])
-    for b in range(n):
-        row, col = divmod(b, 4)
-        at = V(-width / 2 + 1.6 + col * (width - 3.2) / 3, y + 0.1, -5.5 + row * 1.6)
-        if abs(at[0]) < 1.2 and abs(at[2] + 2) < 1.2:
-            at[2] -= 1.6
+    # The bots line up on the start pad around the player, four abreast; a place that
+    # would touch the player's is left free (the rows go on behind the others' backs).
+    places = []
+    slot = 0
+    while len(places) < n:
+        row, col = divmod(slot, 4)
+        slot += 1
+        at = V(-width / 2 + 1.6 + col * (width - 3.2) / 3, start[1], -5.5 + row * 1.6)
+        if abs(at[0]) < 1.2 and abs(at[2] - start[2]) < 1.2:
+            continue
+        places.append(at)
+    for b, at in enumerate(places):
         fields = {"targetPosList": [ref("Waypoints/W%d" % i) for i in range(len(waypoints))],
                   "moveSpeed": round(lo + (hi - lo) * b / max(1, n - 1), 2),
                   "damageParticleSys": "Effects/CharacterHit",
