@@ -400,8 +400,12 @@ def arena(d, kind):
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,
                                 speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0), thickness=s.get("thickness", 0.35)))
-        spawn = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
-                 [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"])]]
+        # The bots stand round the ring; of its places the one nearest the player's is
+        # left to the player.
+        ring = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
+                [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"] + 1)]]
+        ring.remove(min(ring, key=lambda p: math.hypot(p[0] - start[0], p[1] - start[2])))
+        spawn = ring
     else:
         hx, hz = d["size"][0] / 2, d["size"][1] / 2
         extent = (-hx, -hz, hx, hz)
