@@ -71,6 +71,8 @@ void CourseAutoplay::Update() {
   if (!m_Player) m_Player = engine::FindObjectOfType<Character::PlayerController>();
   if (!m_Player) return;
   AcceptRevival();
+  // Like a person, it waits for the countdown to free the sticks.
+  if (!HudTakesInput()) return;
   const float dt = engine::Engine::Current().GetClock().DeltaTime();
   if (dt <= 0.0f) return;
   m_JumpCooldown -= dt;

@@ -198,6 +198,8 @@ void HexoAutoplay::Update() {
   if (!m_Player) m_Player = engine::FindObjectOfType<Character::PlayerController>();
   if (!m_Player) return;
   AcceptRevival();
+  // Like a person, it waits for the countdown to free the sticks.
+  if (!HudTakesInput()) return;
   if (m_Tiles.empty()) return;
   const engine::Vector3 at = m_Player->GetTransform().Position();
   const int floor = FloorUnder(at);

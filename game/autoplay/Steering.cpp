@@ -10,6 +10,8 @@
 #include "game/character/PlayerController.h"
 #include "game/core/GameCommands.h"
 #include "game/core/GameProj.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/NormalGamePanel.h"
 
 namespace Quillmarch::Autoplay {
 
@@ -68,6 +70,12 @@ void KeyboardDriver::Release() {
 void PressJump() {
   if (KeyboardDriver::enabled) KeyboardDriver::Jump();
   else GameProj::Interface().SendCommand(UI::PlayerJumpCommand());
+}
+
+bool HudTakesInput() {
+  UI::GameUI* ui = UI::GameUI::Instance();
+  const NormalGamePanel* hud = ui ? ui->GetPanel<NormalGamePanel>() : nullptr;
+  return hud && hud->CanMove();
 }
 
 void SteerAlongView(const Character::PlayerController* player, const engine::Vector3& worldDirection) {

@@ -25,6 +25,9 @@ void SteerAlongView(const Character::PlayerController* player, const engine::Vec
 
 /// Jumps: the jump command as the HUD's button sends it, or a tap of Space.
 void PressJump();
+/// True while the level's HUD feeds its sticks into the input system: from the end of the
+/// countdown until the game ends. A person cannot steer outside that time, nor may we.
+bool HudTakesInput();
 
 class KeyboardDriver {
  public:

@@ -327,11 +327,18 @@ def race_like(d, kind):
     bots = []
     n = d["bots"]
     lo, hi = d.get("botSpeed", [2.8, 4.0])
-    for b in range(n):
-        row, col = divmod(b, 4)
-        at = V(-width / 2 + 1.6 + col * (width - 3.2) / 3, y + 0.1, -5.5 + row * 1.6)
-        if abs(at[0]) < 1.2 and abs(at[2] + 2) < 1.2:
-            at[2] -= 1.6
+    # The bots line up on the start pad around the player, four abreast; a place that
+    # would touch the player's is left free (the rows go on behind the others' backs).
+    places = []
+    slot = 0
+    while len(places) < n:
+        row, col = divmod(slot, 4)
+        slot += 1
+        at = V(-width / 2 + 1.6 + col * (width - 3.2) / 3, start[1], -5.5 + row * 1.6)
+        if abs(at[0]) < 1.2 and abs(at[2] - start[2]) < 1.2:
+            continue
+        places.append(at)
+    for b, at in enumerate(places):
         fields = {"targetPosList": [ref("Waypoints/W%d" % i) for i in range(len(waypoints))],
                   "moveSpeed": round(lo + (hi - lo) * b / max(1, n - 1), 2),
                   "damageParticleSys": "Effects/CharacterHit",
@@ -393,8 +400,12 @@ def arena(d, kind):
             course.append(stick("Sweeper%d" % i, V(0, 0, 0), 2 * r + 1, s["speed"], s.get("force", 9), s.get("stun", 1.0),
                                 tag="StunObstacle", height=s.get("height", 0.45), warn=warn,
                                 speed_up=s.get("speedUp", 0), max_speed=s.get("maxSpeed", 0), thickness=s.get("thickness", 0.35)))
-        spawn = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
-                 [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"])]]
+        # The bots stand round the ring; of its places the one nearest the player's is
+        # left to the player.
+        ring = [(math.cos(a) * r * 0.6, math.sin(a) * r * 0.6) for a in
+                [i / (d["bots"] + 1) * math.tau + 0.3 for i in range(d["bots"] + 1)]]
+        ring.remove(min(ring, key=lambda p: math.hypot(p[0] - start[0], p[1] - start[2])))
+        spawn = ring
     else:
         hx, hz = d["size"][0] / 2, d["size"][1] / 2
         extent = (-hx, -hz, hx, hz)

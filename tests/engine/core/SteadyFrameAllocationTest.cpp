@@ -138,11 +138,12 @@ TEST_F(SteadyFrameAllocationTest, ARunningHexoLevelAllocatesNothingWhileTilesFal
   auto* level = Quillmarch::GameSceneController::Find();
   ASSERT_NE(level, nullptr) << "the Hexo level did not come up";
   auto ground = [] { return engine::GameObject::FindGameObjectsWithTag("Ground").size(); };
-  // Until the first tile is gone (the countdown, the HUD coming up, the first fall and
-  // removal): the buffers of play reach their size.
+  // Until the first tile is gone and the first bot taken out (the countdown, the HUD
+  // coming up, the first fall and removal): the buffers of play reach their size.
   const size_t whole = ground();
-  for (int i = 0; i < 60 * 30 && ground() == whole; ++i) Step(1);
+  for (int i = 0; i < 60 * 75 && (ground() == whole || level->TriggerCount.Value() == 0); ++i) Step(1);
   ASSERT_LT(ground(), whole) << "no tile fell";
+  ASSERT_GT(level->TriggerCount.Value(), 0) << "no bot was taken out";
   const size_t tiles = ground();
   const int out = level->TriggerCount.Value();
   g_Allocations = 0;
