@@ -146,6 +146,35 @@ struct NavMesh::Impl {
     return true;
   }
 
+  // Whether `target` lies inside polygon `ref` by more than a millimetre from every edge
+  // line (seen from above), with both points finite. An agent's step mostly stays in the
+  // polygon it stands on; then the slide is the step itself, as Detour's would be, without
+  // its search.
+  bool WellInside(dtPolyRef ref, const Vector3& start, const Vector3& target) const {
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(start.z) || !std::isfinite(target.x) ||
+        !std::isfinite(target.y) || !std::isfinite(target.z))
+      return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (!tile || !poly || poly->getType() != DT_POLYTYPE_GROUND) return false;
+    constexpr float kMargin = 1e-3f;
+    const int n = poly->vertCount;
+    int left = 0, right = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+      const float* a = &tile->verts[poly->verts[j] * 3];
+      const float* b = &tile->verts[poly->verts[i] * 3];
+      const float ex = b[0] - a[0], ez = b[2] - a[2];
+      // Twice the area of (a, b, target): the edge's length times the target's distance from its line.
+      const float area = ex * (target.z - a[2]) - ez * (target.x - a[0]);
+      const float reach = kMargin * kMargin * (ex * ex + ez * ez);
+      if (area > 0.0f && area * area > reach) ++left;
+      else if (area < 0.0f && area * area > reach) ++right;
+      else return false;  // on or near an edge's line, or not a number
+    }
+    return n >= 3 && (left == n || right == n);
+  }
+
   ~Impl() { Release(); }
   void Release() {
     startsKept.Clear();
@@ -449,11 +478,16 @@ bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector
   const float s[3] = {start.x, start.y, start.z};
   const float t[3] = {target.x, target.y, target.z};
   float r[3];
-  int nvisited = 0;
   dtNavMeshQuery& q = *m_Impl->query;
-  if (dtStatusFailed(q.moveAlongSurface(static_cast<dtPolyRef>(ref), s, t, &filter, r, m_Impl->visited, &nvisited, 16)))
-    return false;
-  if (nvisited > 0) ref = m_Impl->visited[nvisited - 1];
+  if (m_Impl->WellInside(static_cast<dtPolyRef>(ref), start, target)) {
+    // Detour's slide ends at a target inside the start polygon, on that polygon.
+    std::memcpy(r, t, sizeof r);
+  } else {
+    int nvisited = 0;
+    if (dtStatusFailed(q.moveAlongSurface(static_cast<dtPolyRef>(ref), s, t, &filter, r, m_Impl->visited, &nvisited, 16)))
+      return false;
+    if (nvisited > 0) ref = m_Impl->visited[nvisited - 1];
+  }
   // The height depends on x and z alone, and a target inside the start polygon is
   // returned as it is: hence a vertical slide from a surface point ends where it began.
   float h = r[1];
