@@ -175,8 +175,62 @@ struct NavMesh::Impl {
     return n >= 3 && (left == n || right == n);
   }
 
+  // The surface height at `p` from polygon `ref`'s detail triangles, when `p` lies inside
+  // one of them by more than a tenth of a millimetre (seen from above); false otherwise (on
+  // or near a triangle's edge, off the polygon), and Detour's reading is used then. An
+  // agent crosses one polygon over many frames, mostly above the same triangle: each
+  // polygon keeps the triangle that held its last ask, tried first.
+  struct KeptTriangle {
+    dtPolyRef ref = 0;
+    int tri = -1;
+  };
+  static constexpr size_t kKeptTriangles = 64;
+  KeptTriangle keptTriangles[kKeptTriangles];
+
+  bool DetailHeight(dtPolyRef ref, const float* p, float& h) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (!tile || !poly || poly->getType() != DT_POLYTYPE_GROUND || !tile->detailMeshes) return false;
+    const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+    auto vertex = [&](unsigned char k) -> const float* {
+      return k < poly->vertCount ? &tile->verts[poly->verts[k] * 3] : &tile->detailVerts[(pd.vertBase + (k - poly->vertCount)) * 3];
+    };
+    auto above = [&](int j) {
+      const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
+      const float* a = vertex(t[0]);
+      const float* b = vertex(t[1]);
+      const float* c = vertex(t[2]);
+      // Twice the signed areas of (a, b, c) and of p with each edge, seen from above.
+      const float abx = b[0] - a[0], abz = b[2] - a[2], acx = c[0] - a[0], acz = c[2] - a[2];
+      const float whole = abx * acz - abz * acx;
+      if (!(std::fabs(whole) > 1e-6f)) return false;
+      const float px = p[0] - a[0], pz = p[2] - a[2];
+      const float wb = (px * acz - pz * acx) / whole;  // weight of b
+      const float wc = (abx * pz - abz * px) / whole;  // weight of c
+      const float wa = 1.0f - wb - wc;
+      // The margin in metres, as a weight: the distance to an edge is the weight times the
+      // opposite vertex's height over that edge, at most the triangle's longest side.
+      const float side = std::max({std::fabs(abx), std::fabs(abz), std::fabs(acx), std::fabs(acz), std::fabs(c[0] - b[0]),
+                                   std::fabs(c[2] - b[2])});
+      const float margin = 1e-4f / side;
+      if (!(wa > margin && wb > margin && wc > margin)) return false;
+      h = a[1] + wb * (b[1] - a[1]) + wc * (c[1] - a[1]);
+      return true;
+    };
+    KeptTriangle& kept = keptTriangles[ref % kKeptTriangles];
+    if (kept.ref == ref && kept.tri >= 0 && kept.tri < pd.triCount && above(kept.tri)) return true;
+    for (int j = 0; j < pd.triCount; ++j)
+      if (above(j)) {
+        kept = {ref, j};
+        return true;
+      }
+    return false;
+  }
+
   ~Impl() { Release(); }
   void Release() {
+    for (KeptTriangle& k : keptTriangles) k = KeptTriangle{};
     startsKept.Clear();
     endsKept.Clear();
     dtFreeNavMeshQuery(query);
@@ -491,7 +545,7 @@ bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector
   // The height depends on x and z alone, and a target inside the start polygon is
   // returned as it is: hence a vertical slide from a surface point ends where it began.
   float h = r[1];
-  if (dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
+  if (m_Impl->DetailHeight(static_cast<dtPolyRef>(ref), r, h) || dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
     r[1] = h;
     if (onSurface) *onSurface = true;
   }
