@@ -176,8 +176,9 @@ struct NavMesh::Impl {
   }
 
   // The surface height at `p` from polygon `ref`'s detail triangles, when `p` lies inside
-  // one of them by more than a tenth of a millimetre (seen from above); false otherwise (on
-  // or near a triangle's edge, off the polygon), and Detour's reading is used then. An
+  // one of them (seen from above) with each of its three weights above 1e-5; false
+  // otherwise (on or next to a triangle's edge, off the polygon), and Detour's reading is
+  // used then. An
   // agent crosses one polygon over many frames, mostly above the same triangle: each
   // polygon keeps the triangle that held its last ask, tried first.
   struct KeptTriangle {
@@ -201,21 +202,20 @@ struct NavMesh::Impl {
       const float* a = vertex(t[0]);
       const float* b = vertex(t[1]);
       const float* c = vertex(t[2]);
-      // Twice the signed areas of (a, b, c) and of p with each edge, seen from above.
+      // Twice the signed areas, seen from above, of (a, b, c) and of p with the edges
+      // facing b and c: p's weights of b and c times the whole.
       const float abx = b[0] - a[0], abz = b[2] - a[2], acx = c[0] - a[0], acz = c[2] - a[2];
       const float whole = abx * acz - abz * acx;
-      if (!(std::fabs(whole) > 1e-6f)) return false;
       const float px = p[0] - a[0], pz = p[2] - a[2];
-      const float wb = (px * acz - pz * acx) / whole;  // weight of b
-      const float wc = (abx * pz - abz * px) / whole;  // weight of c
-      const float wa = 1.0f - wb - wc;
-      // The margin in metres, as a weight: the distance to an edge is the weight times the
-      // opposite vertex's height over that edge, at most the triangle's longest side.
-      const float side = std::max({std::fabs(abx), std::fabs(abz), std::fabs(acx), std::fabs(acz), std::fabs(c[0] - b[0]),
-                                   std::fabs(c[2] - b[2])});
-      const float margin = 1e-4f / side;
-      if (!(wa > margin && wb > margin && wc > margin)) return false;
-      h = a[1] + wb * (b[1] - a[1]) + wc * (c[1] - a[1]);
+      const float areaB = px * acz - pz * acx;
+      const float areaC = abx * pz - abz * px;
+      // Each weight above 1e-5 (a tenth of a millimetre on a 10 m triangle): a point on or
+      // next to an edge two triangles share is left to Detour.
+      const float m = 1e-5f * whole;
+      if (whole > 0.0f ? !(areaB > m && areaC > m && whole - areaB - areaC > m)
+                       : !(areaB < m && areaC < m && whole - areaB - areaC < m && whole < 0.0f))
+        return false;
+      h = a[1] + (areaB * (b[1] - a[1]) + areaC * (c[1] - a[1])) / whole;
       return true;
     };
     KeptTriangle& kept = keptTriangles[ref % kKeptTriangles];
