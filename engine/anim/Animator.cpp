@@ -257,7 +257,8 @@ void Animator::Advance(float dt) {
     else if (layer.trigger >= 0)
       settled = st.shotTime < 0.0f && m_ParamOfSetParam[static_cast<size_t>(layer.trigger)] < 64;
     else
-      settled = ((m_ValueBits & st.when) == st.when && (m_ValueBits & st.unless) == 0) ? st.weight == 1.0f : st.weight == 0.0f;
+      settled = ((m_ValueBits & st.when) == st.when && (m_ValueBits & st.unless) == 0) ? st.weight == 1.0f
+                                                                                     : st.weight == 0.0f;
   }
   m_Settled = settled;
   m_SettledBits = m_ValueBits;

@@ -195,7 +195,8 @@ struct NavMesh::Impl {
     if (!tile || !poly || poly->getType() != DT_POLYTYPE_GROUND || !tile->detailMeshes) return false;
     const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
     auto vertex = [&](unsigned char k) -> const float* {
-      return k < poly->vertCount ? &tile->verts[poly->verts[k] * 3] : &tile->detailVerts[(pd.vertBase + (k - poly->vertCount)) * 3];
+      return k < poly->vertCount ? &tile->verts[poly->verts[k] * 3]
+                                 : &tile->detailVerts[(pd.vertBase + (k - poly->vertCount)) * 3];
     };
     auto above = [&](int j) {
       const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
@@ -545,7 +546,8 @@ bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector
   // The height depends on x and z alone, and a target inside the start polygon is
   // returned as it is: hence a vertical slide from a surface point ends where it began.
   float h = r[1];
-  if (m_Impl->DetailHeight(static_cast<dtPolyRef>(ref), r, h) || dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
+  if (m_Impl->DetailHeight(static_cast<dtPolyRef>(ref), r, h) ||
+      dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
     r[1] = h;
     if (onSurface) *onSurface = true;
   }
