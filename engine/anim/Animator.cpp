@@ -42,6 +42,7 @@ void Animator::Bind() {
   m_Renderers.clear();
   m_Layers.clear();
   m_ParamOfSetParam.clear();
+  m_Settled = false;
   if (m_SetPath.empty()) return;
   try {
     m_Set = AnimationSet::Load(m_SetPath);
@@ -112,9 +113,10 @@ void Animator::SetBool(std::string_view name, bool value) {
   if (i < 0) {
     m_Params.push_back({std::string(name), value, value});
     i = static_cast<int>(m_Params.size() - 1);
+    if (value) m_AnyRose = true;
   } else {
     Param& p = m_Params[static_cast<size_t>(i)];
-    if (value && !p.value) p.rose = true;
+    if (value && !p.value) p.rose = m_AnyRose = true;
     p.value = value;
   }
   if (i < 64) {
@@ -181,11 +183,15 @@ void Animator::Advance(float dt) {
   auto param = [&](int setIndex) -> const Param& { return m_Params[static_cast<size_t>(m_ParamOfSetParam[static_cast<size_t>(setIndex)])]; };
   const float step = set.blendTime > 0 ? dt / set.blendTime : 1.0f;
 
+  // Off screen only the "active" channels are sampled; the pose waits for a camera.
+  const bool posed = !OffScreen();
+  // Settled and off screen, the frame below would leave every weight, one-shot and part
+  // as it is.
+  if (!posed && m_Settled && m_ValueBits == m_SettledBits && !m_AnyRose) return;
+
   // Offsets per target, summed over layers: position, euler, scale, shown.
   const size_t targets = m_Targets.size();
   for (Sums& s : m_Sums) s = Sums{};
-  // Off screen only the "active" channels are sampled; the pose waits for a camera.
-  const bool posed = !OffScreen();
 
   for (size_t li = 0; li < set.layers.size(); ++li) {
     const AnimationLayer& layer = set.layers[li];
@@ -240,6 +246,22 @@ void Animator::Advance(float dt) {
   }
 
   for (Param& p : m_Params) p.rose = false;
+  m_AnyRose = false;
+  // Whether the next frames rest (see m_Settled), judged before the parts are shown or
+  // hidden below: a handler of that may set a parameter, which then counts as a change.
+  bool settled = true;
+  for (size_t li = 0; li < set.layers.size() && settled; ++li) {
+    const AnimationLayer& layer = set.layers[li];
+    const LayerState& st = m_Layers[li];
+    if (!st.masks || (st.weight > 0.0f && st.hasActive)) settled = false;
+    else if (layer.trigger >= 0)
+      settled = st.shotTime < 0.0f && m_ParamOfSetParam[static_cast<size_t>(layer.trigger)] < 64;
+    else
+      settled = ((m_ValueBits & st.when) == st.when && (m_ValueBits & st.unless) == 0) ? st.weight == 1.0f
+                                                                                     : st.weight == 0.0f;
+  }
+  m_Settled = settled;
+  m_SettledBits = m_ValueBits;
   for (size_t i = 0; i < targets; ++i) {
     GameObject* go = m_Targets[i].object.Get();
     if (!go) continue;

@@ -111,6 +111,13 @@ class Animator final : public Component {
   std::vector<Ref<Renderer>> m_Renderers;  // under the targets, found when binding
   std::vector<LayerState> m_Layers;
   float m_Time = 0.0f;
+  // Settled: after the last full frame every layer rested (weight 1 while its test holds,
+  // 0 while it fails, one-shots idle), no layer that shows or hides a part was on, and every
+  // test reads the value bits. Until a parameter changes (m_ValueBits differs from
+  // m_SettledBits) or rises, an off-screen frame then changes nothing but the clock.
+  bool m_Settled = false;
+  uint64_t m_SettledBits = 0;
+  bool m_AnyRose = false;  // some parameter's `rose` is set
 };
 
 }  // namespace engine

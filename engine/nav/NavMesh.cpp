@@ -146,8 +146,92 @@ struct NavMesh::Impl {
     return true;
   }
 
+  // Whether `target` lies inside polygon `ref` by more than a millimetre from every edge
+  // line (seen from above), with both points finite. An agent's step mostly stays in the
+  // polygon it stands on; then the slide is the step itself, as Detour's would be, without
+  // its search.
+  bool WellInside(dtPolyRef ref, const Vector3& start, const Vector3& target) const {
+    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(start.z) || !std::isfinite(target.x) ||
+        !std::isfinite(target.y) || !std::isfinite(target.z))
+      return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (!tile || !poly || poly->getType() != DT_POLYTYPE_GROUND) return false;
+    constexpr float kMargin = 1e-3f;
+    const int n = poly->vertCount;
+    int left = 0, right = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+      const float* a = &tile->verts[poly->verts[j] * 3];
+      const float* b = &tile->verts[poly->verts[i] * 3];
+      const float ex = b[0] - a[0], ez = b[2] - a[2];
+      // Twice the area of (a, b, target): the edge's length times the target's distance from its line.
+      const float area = ex * (target.z - a[2]) - ez * (target.x - a[0]);
+      const float reach = kMargin * kMargin * (ex * ex + ez * ez);
+      if (area > 0.0f && area * area > reach) ++left;
+      else if (area < 0.0f && area * area > reach) ++right;
+      else return false;  // on or near an edge's line, or not a number
+    }
+    return n >= 3 && (left == n || right == n);
+  }
+
+  // The surface height at `p` from polygon `ref`'s detail triangles, when `p` lies inside
+  // one of them (seen from above) with each of its three weights above 1e-5; false
+  // otherwise (on or next to a triangle's edge, off the polygon), and Detour's reading is
+  // used then. An
+  // agent crosses one polygon over many frames, mostly above the same triangle: each
+  // polygon keeps the triangle that held its last ask, tried first.
+  struct KeptTriangle {
+    dtPolyRef ref = 0;
+    int tri = -1;
+  };
+  static constexpr size_t kKeptTriangles = 64;
+  KeptTriangle keptTriangles[kKeptTriangles];
+
+  bool DetailHeight(dtPolyRef ref, const float* p, float& h) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    if (!tile || !poly || poly->getType() != DT_POLYTYPE_GROUND || !tile->detailMeshes) return false;
+    const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+    auto vertex = [&](unsigned char k) -> const float* {
+      return k < poly->vertCount ? &tile->verts[poly->verts[k] * 3]
+                                 : &tile->detailVerts[(pd.vertBase + (k - poly->vertCount)) * 3];
+    };
+    auto above = [&](int j) {
+      const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
+      const float* a = vertex(t[0]);
+      const float* b = vertex(t[1]);
+      const float* c = vertex(t[2]);
+      // Twice the signed areas, seen from above, of (a, b, c) and of p with the edges
+      // facing b and c: p's weights of b and c times the whole.
+      const float abx = b[0] - a[0], abz = b[2] - a[2], acx = c[0] - a[0], acz = c[2] - a[2];
+      const float whole = abx * acz - abz * acx;
+      const float px = p[0] - a[0], pz = p[2] - a[2];
+      const float areaB = px * acz - pz * acx;
+      const float areaC = abx * pz - abz * px;
+      // Each weight above 1e-5 (a tenth of a millimetre on a 10 m triangle): a point on or
+      // next to an edge two triangles share is left to Detour.
+      const float m = 1e-5f * whole;
+      if (whole > 0.0f ? !(areaB > m && areaC > m && whole - areaB - areaC > m)
+                       : !(areaB < m && areaC < m && whole - areaB - areaC < m && whole < 0.0f))
+        return false;
+      h = a[1] + (areaB * (b[1] - a[1]) + areaC * (c[1] - a[1])) / whole;
+      return true;
+    };
+    KeptTriangle& kept = keptTriangles[ref % kKeptTriangles];
+    if (kept.ref == ref && kept.tri >= 0 && kept.tri < pd.triCount && above(kept.tri)) return true;
+    for (int j = 0; j < pd.triCount; ++j)
+      if (above(j)) {
+        kept = {ref, j};
+        return true;
+      }
+    return false;
+  }
+
   ~Impl() { Release(); }
   void Release() {
+    for (KeptTriangle& k : keptTriangles) k = KeptTriangle{};
     startsKept.Clear();
     endsKept.Clear();
     dtFreeNavMeshQuery(query);
@@ -449,15 +533,21 @@ bool NavMesh::MoveAlongSurface(uint64_t& ref, const Vector3& start, const Vector
   const float s[3] = {start.x, start.y, start.z};
   const float t[3] = {target.x, target.y, target.z};
   float r[3];
-  int nvisited = 0;
   dtNavMeshQuery& q = *m_Impl->query;
-  if (dtStatusFailed(q.moveAlongSurface(static_cast<dtPolyRef>(ref), s, t, &filter, r, m_Impl->visited, &nvisited, 16)))
-    return false;
-  if (nvisited > 0) ref = m_Impl->visited[nvisited - 1];
+  if (m_Impl->WellInside(static_cast<dtPolyRef>(ref), start, target)) {
+    // Detour's slide ends at a target inside the start polygon, on that polygon.
+    std::memcpy(r, t, sizeof r);
+  } else {
+    int nvisited = 0;
+    if (dtStatusFailed(q.moveAlongSurface(static_cast<dtPolyRef>(ref), s, t, &filter, r, m_Impl->visited, &nvisited, 16)))
+      return false;
+    if (nvisited > 0) ref = m_Impl->visited[nvisited - 1];
+  }
   // The height depends on x and z alone, and a target inside the start polygon is
   // returned as it is: hence a vertical slide from a surface point ends where it began.
   float h = r[1];
-  if (dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
+  if (m_Impl->DetailHeight(static_cast<dtPolyRef>(ref), r, h) ||
+      dtStatusSucceed(q.getPolyHeight(static_cast<dtPolyRef>(ref), r, &h))) {
     r[1] = h;
     if (onSurface) *onSurface = true;
   }

@@ -20,21 +20,19 @@ Frustum Frustum::FromMatrix(const Matrix4& vp) {
     f.absNormals[i] = {std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)};
     f.lengths[i] = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
   }
-  return f;
-}
-
-bool Frustum::IntersectsWithin(const Bounds& b, float margin) const {
-  // The planes are not normalised: a margin in metres is scaled by each plane's normal.
-  Vector3 c = b.Center();
-  Vector3 e = b.Extents();
-  for (int i = 0; i < 6; ++i) {
-    const Vector4& p = planes[i];
-    const Vector3& a = absNormals[i];
-    float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-    float r = a.x * e.x + a.y * e.y + a.z * e.z;
-    if (d + r + margin * lengths[i] < 0) return false;
+  Lanes& l = f.lanes;
+  for (int i = 0; i < 8; ++i) {
+    const bool plane = i < 6;
+    l.a[i] = plane ? f.planes[i].x : 0.0f;
+    l.b[i] = plane ? f.planes[i].y : 0.0f;
+    l.c[i] = plane ? f.planes[i].z : 0.0f;
+    l.d[i] = plane ? f.planes[i].w : 0.0f;
+    l.absA[i] = plane ? f.absNormals[i].x : 0.0f;
+    l.absB[i] = plane ? f.absNormals[i].y : 0.0f;
+    l.absC[i] = plane ? f.absNormals[i].z : 0.0f;
+    l.length[i] = plane ? f.lengths[i] : 0.0f;
   }
-  return true;
+  return f;
 }
 
 }  // namespace engine

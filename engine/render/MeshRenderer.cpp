@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
+
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -18,17 +20,20 @@ void MeshRenderer::Reflect(FieldVisitor& v) {
 void MeshRenderer::Awake() {
   // Fields arrive between construction and Awake (scene files, templates, copies).
   if (!m_MeshName.empty() && (!m_Mesh || m_Mesh->Name() != m_MeshName)) m_Mesh = Mesh::Get(m_MeshName);
+  Unpark();
   ResolveMaterials();
 }
 
 void MeshRenderer::SetMesh(const std::string& name) {
   m_MeshName = name;
   m_Mesh = Mesh::Get(name);
+  Unpark();
 }
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
   m_MeshName = mesh ? mesh->Name() : std::string();
   m_Mesh = std::move(mesh);
+  Unpark();
 }
 
 void MeshRenderer::ResolveMaterials() {
@@ -78,6 +83,20 @@ bool MeshRenderer::UpdateWorldBounds() {
   m_World = world;
   m_WorldBounds = m_Mesh->LocalBounds().Transformed(m_World);
   return true;
+}
+
+float MeshRenderer::ReachFrom(const Vector3& anchor) const {
+  if (!m_Mesh || m_BoundsMesh != m_Mesh.get()) return -1.0f;
+  // The box is the mesh's local box through m_World: its centre keeps its distance from
+  // the anchor under any turn of the chain above, and the world box around it reaches at
+  // most |L| |e| along any direction (L: m_World's 3 x 3 part, |L| its Frobenius norm,
+  // which a turn leaves alone; e: the local half-size).
+  const Vector3 e = m_Mesh->LocalBounds().Extents();
+  const float* m = m_World.m;
+  float frob = 0.0f;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) frob += m[c * 4 + r] * m[c * 4 + r];
+  return (m_WorldBounds.Center() - anchor).Magnitude() + std::sqrt(frob) * e.Magnitude();
 }
 
 }  // namespace engine

@@ -38,6 +38,7 @@ class MeshRenderer : public Renderer {
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   bool UpdateWorldBounds() override;
+  float ReachFrom(const Vector3& anchor) const override;
 
  private:
   void ResolveMaterials();

@@ -11,6 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -51,6 +53,7 @@ void RenderModule::Remove(Light& l) { RemoveFrom(m_Lights, &l); }
 void RenderModule::Add(Renderer& r) {
   if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
   r.SetModule(this);
+  r.Unpark();
 }
 void RenderModule::Remove(Renderer& r) {
   RemoveFrom(m_Renderers, &r);
@@ -61,6 +64,67 @@ Light* RenderModule::Sun() const {
   for (Light* l : m_Lights)
     if (l) return l;
   return nullptr;
+}
+
+namespace {
+
+// The root above a renderer's transform and the change counts of the transforms below it.
+const Transform* AnchorOf(const Renderer& r, uint64_t& changes) {
+  const GameObject* go = &r.GetGameObject();
+  changes = 0;
+  while (const GameObject* up = go->Parent()) {
+    changes += go->GetTransform().ChangeCount();
+    go = up;
+  }
+  return &go->GetTransform();
+}
+
+}  // namespace
+
+inline bool RenderModule::FarFromEveryView(const Vector3& at, float reach) const {
+  // A little more than the reach, so that rounding cannot make a box inside it count as
+  // outside; and far enough for SeenBy's margins.
+  const float r = reach * 1.001f + 0.01f;
+  for (size_t i = 0; i < m_FrustumCount; ++i) {
+    if (!m_Frustums[i].SphereOutside(at, r, kParkMargin)) return false;
+    if (m_ShadowFrustumCount > i && !m_ShadowFrustums[i].SphereOutside(at, r, 0.0f)) return false;
+  }
+  return m_FrustumCount > 0;
+}
+
+bool RenderModule::StillParked(Renderer& r) const {
+  Renderer::Park& park = r.Parking();
+  if (park.chainEpoch != SceneTree::ChainEpoch()) return false;
+  uint64_t changes = 0;
+  const Transform* anchor = AnchorOf(r, changes);
+  if (anchor != park.anchor || changes != park.changes || !(anchor->LocalScale() == park.anchorScale)) return false;
+  const Vector3& at = anchor->LocalPosition();
+  if (m_FrustumCount == 1 && m_ShadowFrustumCount == 0) {
+    // One view: the plane that put the sphere out last time mostly still does.
+    const float reach = park.reach * 1.001f + 0.01f;
+    if (park.plane >= 0 && m_Frustums[0].SphereOutsidePlane(park.plane, at, reach, kParkMargin)) return true;
+    park.plane = static_cast<int8_t>(m_Frustums[0].OutsidePlane(at, reach, kParkMargin));
+    return park.plane >= 0;
+  }
+  return FarFromEveryView(at, park.reach);
+}
+
+void RenderModule::TryPark(Renderer& r, uint64_t pass) const {
+  constexpr uint64_t kRetryAfter = 8;  // passes
+  Renderer::Park park;
+  park.chainEpoch = SceneTree::ChainEpoch();
+  const Transform* anchor = AnchorOf(r, park.changes);
+  // The anchor is a root: its local values are its world ones.
+  park.reach = r.ReachFrom(anchor->LocalPosition());
+  if (park.reach < 0.0f || !FarFromEveryView(anchor->LocalPosition(), park.reach)) {
+    Renderer::Park later;
+    later.retryPass = pass + kRetryAfter;
+    r.SetParking(later);
+    return;
+  }
+  park.anchor = anchor;
+  park.anchorScale = anchor->LocalScale();
+  r.SetParking(park);
 }
 
 void RenderModule::UpdateVisibility() {
@@ -75,16 +139,38 @@ void RenderModule::UpdateVisibility() {
   for (size_t i = 0; i < m_DrawOrder.size(); ++i)
     frustums[i] = Frustum::FromMatrix(m_DrawOrder[i]->ProjectionMatrix() * m_DrawOrder[i]->ViewMatrix());
   m_FrustumCount = m_DrawOrder.size();
+  // A drawn frame with shadows also draws casters out of view: a renderer is parked only
+  // outside the region each camera's shadow map covers too (as BuildView fits it).
+  m_ShadowFrustumCount = 0;
+  if (m_Backend->Draws())
+    if (Light* sun = Sun(); sun && sun->Shadows()) {
+      for (size_t i = 0; i < m_DrawOrder.size(); ++i) {
+        SunData sd;
+        sd.direction = sun->GetTransform().Forward().Normalized();
+        FitShadow(*m_DrawOrder[i], *sun, sd);
+        m_ShadowFrustums[i] = Frustum::FromMatrix(sd.shadowViewProj);
+      }
+      m_ShadowFrustumCount = m_DrawOrder.size();
+    }
   const uint64_t pass = ++m_Pass;
   // Index loop: a visibility handler may enable renderers (appended) or disable them (nulled).
   for (size_t r = 0; r < m_Renderers.size(); ++r) {
     Renderer* rd = m_Renderers[r];
     if (!rd) continue;
     uint32_t mask = 0;
-    if (rd->UpdateWorldBounds()) {
+    if (rd->Parking().anchor && StillParked(*rd)) {
+      // Far out of view as before: no camera sees it, and its kept bounds stay unasked.
       rd->SetVisibilityPass(pass);
-      for (size_t i = 0; i < m_DrawOrder.size(); ++i)
-        if (frustums[i].Intersects(rd->WorldBounds())) mask |= 1u << i;
+    } else {
+      if (rd->Parking().anchor) rd->Unpark();
+      if (rd->UpdateWorldBounds()) {
+        rd->SetVisibilityPass(pass);
+        for (size_t i = 0; i < m_DrawOrder.size(); ++i)
+          if (frustums[i].Intersects(rd->WorldBounds())) mask |= 1u << i;
+        // Not far enough out to park: tried again some frames later (parking early or late
+        // changes nothing but the work).
+        if (mask == 0 && pass >= rd->Parking().retryPass) TryPark(*rd, pass);
+      }
     }
     rd->SetCameraMask(mask);
     rd->SetVisible(mask != 0);
@@ -94,6 +180,16 @@ void RenderModule::UpdateVisibility() {
 RenderModule::Seen RenderModule::SeenBy(const Renderer& r, float margin) const {
   if (m_FrustumCount == 0 || r.VisibilityPass() != m_Pass) return Seen::Unknown;
   if (r.CameraMask() != 0) return Seen::Near;
+  if (const Renderer::Park& park = r.Parking(); park.anchor) {
+    // Parked renderers are at least kParkMargin out of every view; a wider margin is
+    // answered from the sphere around the anchor, erring toward Near.
+    if (margin <= kParkMargin) return Seen::Far;
+    if (park.chainEpoch != SceneTree::ChainEpoch()) return Seen::Near;  // the anchor may be gone
+    const float reach = park.reach * 1.001f + 0.01f;
+    for (size_t i = 0; i < m_FrustumCount; ++i)
+      if (!m_Frustums[i].SphereOutside(park.anchor->LocalPosition(), reach, margin)) return Seen::Near;
+    return Seen::Far;
+  }
   for (size_t i = 0; i < m_FrustumCount; ++i)
     if (m_Frustums[i].IntersectsWithin(r.WorldBounds(), margin)) return Seen::Near;
   return Seen::Far;

@@ -71,6 +71,11 @@ class RenderModule final : public EngineModule {
   void BuildView(Camera& cam, int camIndex, bool first);
   void SortOpaque();
   void FitShadow(const Camera& cam, const Light& sun, SunData& out);
+  // Parking (see Renderer::Park): how far out of every view a parked renderer stays.
+  static constexpr float kParkMargin = 2.5f;
+  bool FarFromEveryView(const Vector3& at, float reach) const;
+  bool StillParked(Renderer& r) const;
+  void TryPark(Renderer& r, uint64_t pass) const;
 
   std::unique_ptr<RenderBackend> m_Backend;
   Vector2 m_Viewport{1920, 1080};
@@ -83,6 +88,9 @@ class RenderModule final : public EngineModule {
   uint64_t m_Pass = 0;
   Frustum m_Frustums[kMaxCameras];
   size_t m_FrustumCount = 0;
+  // Per camera, the region its shadow map covers, on drawn frames with a shadowing sun.
+  Frustum m_ShadowFrustums[kMaxCameras];
+  size_t m_ShadowFrustumCount = 0;
   bool m_Walking = false;
   bool m_Dirty = false;
   // Reused every frame: steady-state frames allocate nothing.

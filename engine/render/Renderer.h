@@ -7,6 +7,7 @@
 // that depends on being seen behaves the same without a window.
 #include <cstdint>
 
+#include "engine/math/Vector3.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Matrix4.h"
 #include "engine/scene/Component.h"
@@ -45,6 +46,33 @@ class Renderer : public Component {
   const RenderModule* Module() const { return m_Module; }
   void SetModule(const RenderModule* module) { m_Module = module; }
 
+  /// Parked: the last exact bounds lay far outside every view, and the module has since
+  /// only checked that the object's root (the anchor) alone moved or turned, with its
+  /// scale, the chain below it and the mesh as they were, and that a sphere around the
+  /// anchor holding every box the renderer could have so placed stays far outside. While
+  /// parked, World() and WorldBounds() are those of the last exact pass.
+  struct Park {
+    const Transform* anchor = nullptr;  // null: not parked
+    uint64_t chainEpoch = 0;            // SceneTree::ChainEpoch() when parked
+    uint64_t changes = 0;               // the change counts of the transforms below the anchor, summed
+    Vector3 anchorScale;
+    float reach = 0.0f;  // metres from the anchor's position that the bounds can reach
+    uint64_t retryPass = 0;  // not parked: the first pass to try again
+    int8_t plane = -1;       // with one view, a plane of it the sphere was last found outside of
+  };
+  const Park& Parking() const { return m_Park; }
+  Park& Parking() { return m_Park; }
+  void SetParking(const Park& park) { m_Park = park; }
+  void Unpark() { m_Park = Park{}; }
+  /// How far from `anchor` (a world point) the bounds can reach however the chain above
+  /// this renderer's transform turns it (their centre's distance plus the most the box can
+  /// stretch out under a turn), or a negative number when the bounds are not the mesh's
+  /// (nothing to park).
+  virtual float ReachFrom(const Vector3& anchor) const {
+    (void)anchor;
+    return -1.0f;
+  }
+
  protected:
   Matrix4 m_World;
   Bounds m_WorldBounds;
@@ -55,6 +83,7 @@ class Renderer : public Component {
   uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
   uint64_t m_Pass = 0;
   const RenderModule* m_Module = nullptr;
+  Park m_Park;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <limits>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -515,18 +516,58 @@ std::vector<std::string> SceneLoader::SceneNames() {
   return names;
 }
 
-json SceneLoader::LoadSceneJson(const std::string& name, std::string* fileOut) {
+namespace {
+// The text and parse of each scene file read, by resolved path.
+struct ParsedScene {
+  std::string text;
+  std::shared_ptr<const json> content;
+};
+std::mutex g_ParsedMutex;
+std::map<std::string, ParsedScene>& ParsedScenes() {  // guarded by g_ParsedMutex
+  static std::map<std::string, ParsedScene> kept;
+  return kept;
+}
+}  // namespace
+
+std::shared_ptr<const json> SceneLoader::LoadSceneShared(const std::string& name, std::string* fileOut) {
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
     throw SceneFileError(fmt::format("\"{}\" is not a scene name (a file name under Scenes/, without folders)", name));
   std::string path = "Scenes/" + name;
   auto file = Resources::Resolve(path, {".json"});
   if (!file) throw SceneFileError(fmt::format("scene \"{}\" not found (looked for {}.json under the resource root)", name, path));
-  json content = ParseFile(*file, path + ".json");
+  const std::string shown = path + ".json";
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) throw SceneFileError(fmt::format("{}: cannot be read", shown));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  {
+    std::lock_guard<std::mutex> lock(g_ParsedMutex);
+    auto it = ParsedScenes().find(file->string());
+    if (it != ParsedScenes().end() && it->second.text == text) {
+      if (fileOut) *fileOut = shown;
+      return it->second.content;
+    }
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) throw SceneFileError(fmt::format("{}: the file is empty", shown));
+  json content;
+  try {
+    content = ParseJsonText(text, shown);
+  } catch (const JsonFileError& e) {
+    throw SceneFileError(e.what());
+  }
   if (!content.is_object() || !content.contains("objects") || !content["objects"].is_array())
-    throw SceneFileError(fmt::format("{}.json: a scene file needs an \"objects\" list", path));
-  if (fileOut) *fileOut = path + ".json";
-  return content;
+    throw SceneFileError(fmt::format("{}: a scene file needs an \"objects\" list", shown));
+  auto shared = std::make_shared<const json>(std::move(content));
+  {
+    std::lock_guard<std::mutex> lock(g_ParsedMutex);
+    ParsedScenes()[file->string()] = ParsedScene{std::move(text), shared};
+  }
+  if (fileOut) *fileOut = shown;
+  return shared;
 }
+
+json SceneLoader::LoadSceneJson(const std::string& name, std::string* fileOut) { return *LoadSceneShared(name, fileOut); }
 
 void SceneLoader::BuildScene(Scene& scene, const json& content, const std::string& file) {
   if (auto it = content.find("settings"); it != content.end()) scene.SetSettings(*it);

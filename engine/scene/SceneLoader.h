@@ -35,6 +35,9 @@ class SceneLoader {
   static nlohmann::json ParseFile(const std::filesystem::path& file, const std::string& displayName);
   /// The JSON of "Scenes/<name>" and the file it came from; throws SceneFileError.
   static nlohmann::json LoadSceneJson(const std::string& name, std::string* fileOut = nullptr);
+  /// The same, shared: a scene loaded again (the next race, a restart) whose file reads
+  /// byte for byte as it did last time is not parsed again.
+  static std::shared_ptr<const nlohmann::json> LoadSceneShared(const std::string& name, std::string* fileOut = nullptr);
   /// Names of the scene files under "Scenes/" of the resource root, sorted; what
   /// LoadSceneJson can find.
   static std::vector<std::string> SceneNames();

@@ -14,7 +14,7 @@ namespace engine {
 
 struct SceneManager::Pending {
   std::shared_ptr<AsyncOperation> op;
-  nlohmann::json content;
+  std::shared_ptr<const nlohmann::json> content;
   std::string file;
   int stage = 0;
 };
@@ -49,7 +49,7 @@ const std::string& SceneManager::ActiveSceneName() { return ActiveScene().Name()
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto p = std::make_unique<Pending>();
   try {
-    p->content = SceneLoader::LoadSceneJson(name, &p->file);  // throws on a missing or broken file
+    p->content = SceneLoader::LoadSceneShared(name, &p->file);  // throws on a missing or broken file
   } catch (const SceneFileError& e) {
     if (!m_OnLoadFailure) throw;
     auto failed = std::make_shared<AsyncOperation>();
@@ -119,7 +119,7 @@ void SceneManager::Complete(Pending& p) {
   m_Scenes.push_back(std::move(scene));
   m_Active = &ref;
   try {
-    SceneLoader::BuildScene(ref, p.content, p.file);
+    SceneLoader::BuildScene(ref, *p.content, p.file);
   } catch (const SceneFileError& e) {
     if (!m_OnLoadFailure) throw;
     // Nothing half built stays behind: its objects never woke as a scene.

@@ -140,6 +140,12 @@ void SceneTree::RefreshComponent(Component& c) {
 
 // ---------------------------------------------------------------- child-list surgery
 
+namespace {
+uint64_t g_ChainEpoch = 0;
+}  // namespace
+
+uint64_t SceneTree::ChainEpoch() { return g_ChainEpoch; }
+
 std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
   std::vector<std::unique_ptr<GameObject>>* list = nullptr;
   if (go.m_Parent)
@@ -156,6 +162,7 @@ std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
   }
   go.m_Parent = nullptr;
   go.m_Scene = nullptr;
+  ++g_ChainEpoch;
   go.m_Transform->MarkWorldStale();  // its chain changed
   return owned;
 }
@@ -171,6 +178,7 @@ void SceneTree::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene
     ref.m_Scene = scene;
     scene->m_Roots.push_back(std::move(go));
   }
+  ++g_ChainEpoch;
   ref.m_Transform->MarkWorldStale();  // its chain changed
 }
 

@@ -30,6 +30,7 @@
 // Debug builds check the affected trees after every outermost transition: parent and
 // child links agree, active-in-hierarchy matches the ancestors, every awake component's
 // enable state matches its object, and no destroyed object is reachable.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -46,6 +47,10 @@ class SceneTree {
   // ---- creation
   /// A new active root object of `scene` (its components wake as they are added).
   static GameObject& CreateRoot(std::string name, Scene& scene);
+  /// A number that changes whenever any object is attached to or detached from a parent
+  /// or scene (created, re-parented, moved to a scene, removed): while it stays, every
+  /// object keeps its chain of parents.
+  static uint64_t ChainEpoch();
   /// A new object for a loader: attached under `parent` (or as a root of `scene`) but
   /// asleep until FinishBuild. Throws std::logic_error when `parent` is being destroyed.
   static GameObject& CreateForBuild(std::string name, GameObject* parent, Scene* scene);

@@ -130,6 +130,56 @@ TEST_F(AnimatorTest, AModelFarOutOfViewKeepsItsClocksButIsPosedOnlyOnceACameraCo
   EXPECT_NE(away.body->GetTransform().LocalScale(), engine::Vector3::One());
 }
 
+TEST_F(AnimatorTest, AModelAtRestOutOfViewFollowsEveryParameterChangeLikeOneInView) {
+  // Out of view, an animator whose layers all rest skips its frames; every change of a
+  // parameter (a rise that fell again before it ran included) must wake it, so that its
+  // weights, one-shots and shown parts match a twin in view frame for frame.
+  WriteAsset("Animation/Test.json", R"({ "blendTime": 0.2, "layers": [
+    { "name": "lean", "when": ["Lean"], "channels": [
+        { "target": "Body", "property": "rotation.z", "wave": "constant", "amplitude": 10 } ] },
+    { "name": "lift", "when": ["Up"], "unless": ["Stop"], "channels": [
+        { "target": "Body", "property": "position.y", "wave": "constant", "amplitude": 1 },
+        { "target": "Stars", "property": "active", "wave": "constant", "amplitude": 1 } ] },
+    { "name": "hop", "trigger": "Jump", "duration": 0.4, "channels": [
+        { "target": "Body", "property": "squash", "wave": "pulse", "amplitude": 0.5 } ] } ] })");
+  engine::GameObject::Create("Cam")->AddComponent<engine::Camera>();  // at the origin, looking along +z
+  Model seen = MakeDrawn("Seen", {0, 0, 10});
+  Model away = MakeDrawn("Away", {0, 0, -30});
+  struct Change {
+    int frame;
+    const char* param;
+    bool value;
+  };
+  const Change script[] = {
+      {5, "Lean", true},   // blends in from rest, then rests at 1
+      {25, "Jump", true},  // rises and falls before the animator runs
+      {25, "Jump", false},
+      {40, "Up", true},    // shows the stars
+      {55, "Stop", true},  // and hides them again
+      {70, "Stop", false}, {70, "Up", false}, {70, "Lean", false},
+      {90, "Jump", true},  // held for a while
+      {100, "Jump", false},
+  };
+  Step(2, 0.02f);
+  const engine::Vector3 frozenAt = away.body->GetTransform().LocalPosition();
+  for (int frame = 0; frame < 130; ++frame) {
+    for (const Change& c : script)
+      if (c.frame == frame)
+        for (Model* m : {&seen, &away}) m->anim->SetBool(c.param, c.value);
+    Step(1, 0.02f);
+    for (const char* layer : {"lean", "lift", "hop"})
+      ASSERT_EQ(away.anim->LayerWeight(layer), seen.anim->LayerWeight(layer)) << layer << " at frame " << frame;
+    ASSERT_EQ(away.stars->ActiveSelf(), seen.stars->ActiveSelf()) << "frame " << frame;
+  }
+  EXPECT_EQ(away.body->GetTransform().LocalPosition(), frozenAt) << "not posed while out of view";
+  away.root->GetTransform().SetPosition({0, 0, -1.5f});
+  seen.anim->SetBool("Lean", true);
+  away.anim->SetBool("Lean", true);
+  Step(20, 0.02f);
+  EXPECT_EQ(away.body->GetTransform().LocalEulerAngles(), seen.body->GetTransform().LocalEulerAngles());
+  EXPECT_EQ(away.body->GetTransform().LocalPosition(), seen.body->GetTransform().LocalPosition());
+}
+
 TEST_F(AnimatorTest, BadSetsNameTheFileAndField) {
   EXPECT_THROW(engine::AnimationSet::Parse(R"({"layers":[{"name":"x","channels":[{"property":"colour"}]}]})", "A"), std::runtime_error);
   try {

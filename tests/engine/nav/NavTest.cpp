@@ -169,6 +169,48 @@ TEST_F(NavTest, AgentWalksRoundAWallToItsDestination) {
   EXPECT_NEAR(agent->Velocity().Magnitude(), 0.0f, 1e-3f);
 }
 
+TEST_F(NavTest, SlidesEndAtReachableTargetsAndStopAtWallsAndEdges) {
+  NavMesh& nav = FloorWithWall();
+  const Vector3 start{-4, 0, -6};
+  Vector3 on;
+  uint64_t startRef = 0;
+  ASSERT_TRUE(nav.FindNearest(start, {1, 1, 1}, NavMesh::AllAreas, on, startRef));
+  struct Case {
+    const char* name;
+    Vector3 target;
+    bool reaches;  // ends at the target's x and z
+  };
+  const Case cases[] = {
+      {"a short step", {-4.3f, 0.02f, -5.8f}, true},
+      {"straight up", {on.x, 2.0f, on.z}, true},
+      {"across the open floor", {-6, 0, 4}, true},
+      {"into the wall", {4, 0, -6}, false},
+      {"past the floor's edge", {-15, 0, -6}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t ref = startRef;
+    Vector3 out;
+    bool surface = false;
+    ASSERT_TRUE(nav.MoveAlongSurface(ref, on, c.target, NavMesh::AllAreas, out, &surface));
+    EXPECT_TRUE(nav.IsValid(ref));
+    EXPECT_NEAR(out.y, 0.0f, 0.1f) << "on the floor's surface";
+    if (c.reaches) {
+      EXPECT_TRUE(surface) << "the height read from the polygon under the end";
+      EXPECT_EQ(out.x, c.target.x);
+      EXPECT_EQ(out.z, c.target.z);
+    } else {
+      EXPECT_LT(out.x, -0.5f) << "this side of the wall";
+      EXPECT_GT(out.x, -10.0f) << "on the floor";
+    }
+    // From where it ended, the slide back to the start polygon's point returns there.
+    Vector3 back;
+    ASSERT_TRUE(nav.MoveAlongSurface(ref, out, on, NavMesh::AllAreas, back));
+    EXPECT_NEAR(back.x, on.x, 1e-4f);
+    EXPECT_NEAR(back.z, on.z, 1e-4f);
+  }
+}
+
 TEST_F(NavTest, StopFlagHoldsTheAgentAndKeepsItsPath) {
   FloorWithWall();
   GameObject* go = Agent({-4, 0, 0});

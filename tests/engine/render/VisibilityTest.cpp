@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -175,6 +176,82 @@ TEST_F(VisibilityTest, PartsOfOneTreeGetTheirChainsMatricesAlsoWhenAHandlerMoves
   third->GetTransform().SetParent(&root->GetTransform(), false);
   Step(1);
   expectPlaced("after a re-parent");
+}
+
+TEST_F(VisibilityTest, FarOffPartsAreParkedOnTheirRootAndComeBackWithExactBounds) {
+  // A model far behind the camera: its parts' bounds are not kept while only its root
+  // moves, but every change that can move a part's box in another way, and every return
+  // into view, gives the bounds of the chain composed afresh.
+  GameObject* other = GameObject::Create("Other");
+  other->GetTransform().SetPosition({2, 0, 12});
+  GameObject* root = GameObject::Create("Walker");
+  GameObject* mid = GameObject::Create("Mid");
+  mid->GetTransform().SetParent(&root->GetTransform(), false);
+  mid->GetTransform().SetLocalPosition({0, 1, 0});
+  mid->GetTransform().SetLocalEulerAngles({0, 30, 10});
+  GameObject* partGo = GameObject::Create("Part");
+  partGo->GetTransform().SetParent(&mid->GetTransform(), false);
+  partGo->GetTransform().SetLocalPosition({0.5f, 0, 0});
+  partGo->GetTransform().SetLocalScale({2, 1, 1});
+  partGo->AddComponent<SightRecorder>();
+  auto* part = partGo->AddComponent<MeshRenderer>();
+  part->SetMesh("Box");
+  std::function<Matrix4(const Transform&)> fresh = [&](const Transform& t) {
+    const Matrix4 local = Matrix4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    return t.Parent() ? fresh(*t.Parent()) * local : local;
+  };
+  auto exact = [&] {
+    const Bounds want = part->GetMesh()->LocalBounds().Transformed(fresh(part->GetTransform()));
+    return part->WorldBounds().min == want.min && part->WorldBounds().max == want.max;
+  };
+  auto expectExact = [&](const std::string& when) { EXPECT_TRUE(exact()) << when; };
+  const Vector3 away{0, 0, -40}, inView{0, 0, 10};
+  auto goAway = [&](const std::string& when) {
+    root->GetTransform().SetPosition(away);
+    Step(2);
+    EXPECT_FALSE(part->IsVisible()) << when;
+    EXPECT_EQ(part->Parking().anchor, &root->GetTransform()) << when << ": parked on its root";
+    EXPECT_EQ(RenderModule::Get().SeenBy(*part, 2.0f), RenderModule::Seen::Far) << when;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // made far out of view
+    bool staysParked;              // else the next pass places the part afresh
+  };
+  const Case cases[] = {
+      {"the root walks and turns", [&] { root->GetTransform().SetPositionAndRotation({30, 5, -60}, Quaternion::Euler({10, 200, 0})); }, true},
+      {"a part below the root moves", [&] { mid->GetTransform().SetLocalPosition({0, 3, 1}); }, false},
+      {"the part turns", [&] { partGo->GetTransform().SetLocalEulerAngles({45, 0, 0}); }, false},
+      {"the root grows", [&] { root->GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f}); }, false},
+      {"the mesh changes", [&] { part->SetMesh("Sphere"); }, false},
+      {"the part is re-parented", [&] { partGo->GetTransform().SetParent(&root->GetTransform(), false); }, false},
+  };
+  for (const Case& c : cases) {
+    goAway(std::string("before ") + c.name);
+    c.change();
+    Step(1);
+    EXPECT_FALSE(part->IsVisible()) << c.name;
+    EXPECT_NE(part->Parking().anchor, nullptr) << c.name << ": parked (again)";
+    EXPECT_EQ(exact(), !c.staysParked) << c.name << ": kept bounds only while parked";
+    root->GetTransform().SetPosition(inView);
+    Step(1);
+    EXPECT_TRUE(part->IsVisible()) << c.name;
+    expectExact(std::string(c.name) + ", back in view");
+  }
+  // Taken under a root in view while parked: seen in the very next pass.
+  goAway("before moving to another root");
+  partGo->GetTransform().SetParent(&other->GetTransform(), false);
+  Step(1);
+  EXPECT_TRUE(part->IsVisible());
+  expectExact("under another root");
+  // Just behind the camera, within the margin the animator asks about: not parked, and near.
+  partGo->GetTransform().SetParent(&root->GetTransform(), false);
+  partGo->GetTransform().SetLocalPosition({});
+  root->GetTransform().SetPosition({0, 0, -1.5f});
+  Step(2);
+  EXPECT_FALSE(part->IsVisible());
+  EXPECT_EQ(part->Parking().anchor, nullptr);
+  EXPECT_EQ(RenderModule::Get().SeenBy(*part, 2.0f), RenderModule::Seen::Near);
 }
 
 QM_REGISTER_COMPONENT(SightRecorder);

@@ -108,6 +108,26 @@ TEST_F(SceneFileFaultsTest, WrongTypesAndRangesNameTheFileObjectAndField) {
     ExpectAll(LoadError(c.scene), c.parts, c.scene);
 }
 
+TEST_F(SceneFileFaultsTest, ASceneReadAgainKeepsItsParseOnlyWhileItsFileReadsTheSame) {
+  // Loads of an unchanged file share one parse; any edit of the file, one of the same
+  // length included, is read afresh, and a file broken since is refused, not served old.
+  WriteAsset("Scenes/Kept.json", R"({"objects":[{"name":"Alpha"}]})");
+  auto first = SceneLoader::LoadSceneShared("Kept");
+  EXPECT_EQ(SceneLoader::LoadSceneShared("Kept"), first) << "the same bytes: the same parse";
+  WriteAsset("Scenes/Kept.json", R"({"objects":[{"name":"Gamma"}]})");
+  auto edited = SceneLoader::LoadSceneShared("Kept");
+  EXPECT_NE(edited, first);
+  EXPECT_EQ((*edited)["objects"][0]["name"], "Gamma");
+  Eng().Scenes().LoadSceneAsync("Kept");
+  Step(2);
+  EXPECT_NE(GameObject::Find("Gamma"), nullptr);
+  EXPECT_EQ(GameObject::Find("Alpha"), nullptr);
+  WriteAsset("Scenes/Kept.json", R"({"objects":[{"name":"Gamma"}])");
+  ExpectAll(LoadError("Kept"), {"Scenes/Kept.json"}, "broken since");
+  WriteAsset("Scenes/Kept.json", R"({"things":[]})");
+  ExpectAll(LoadError("Kept"), {"Scenes/Kept.json", "\"objects\" list"}, "no objects");
+}
+
 TEST_F(SceneFileFaultsTest, SceneNamesComeFromTheFilesAndNeverLeaveTheFolder) {
   WriteAsset("Scenes/Beta.json", R"({"objects":[]})");
   WriteAsset("Scenes/Alpha.json", R"({"objects":[]})");
