@@ -358,7 +358,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   // A group's pair lives in the dispatcher's pool of algorithms, whose blocks fit Bullet's largest.
   static_assert(sizeof(GroupPairAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   static_assert(sizeof(physics::TriggerBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
-                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
+                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
+                sizeof(physics::TriggerCompoundAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
@@ -369,9 +370,17 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   capsuleBox.penetration = &penetration;
   capsuleBox.pairs = &triggerPairs;
   triggerBox.pairs = &triggerPairs;
+  triggerCompound.pairs = &triggerPairs;
+  triggerCompound.placesOf = [](const btCollisionObject& o) -> physics::CompoundPlaces* {
+    return o.getUserIndex() == kBodyObject ? &static_cast<BodyState*>(o.getUserPointer())->childPlaces : nullptr;
+  };
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
+  for (int other : {BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, other, &triggerCompound);
+    dispatcher.registerCollisionCreateFunc(other, COMPOUND_SHAPE_PROXYTYPE, &triggerCompound);
+  }
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(owner.m_Gravity));
   // Static shapes are re-bounded by us when they move; Bullet need not refresh them every step.

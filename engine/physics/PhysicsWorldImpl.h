@@ -48,6 +48,7 @@
 #include "engine/physics/PoseWalk.h"
 #include "engine/physics/SolverRows.h"
 #include "engine/physics/TriggerBoxCollision.h"
+#include "engine/physics/TriggerCompound.h"
 #include "engine/physics/TriggerOverlap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
@@ -112,6 +113,7 @@ struct BodyState {
   bool turning = false;
   btVector3 turningMin{0, 0, 0}, turningMax{0, 0, 0};
   std::unique_ptr<btCompoundShape> compound;
+  physics::CompoundPlaces childPlaces;  // its children where it stands, for its trigger pairs
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
   std::vector<ColliderState*> triggers;
@@ -241,6 +243,7 @@ struct PhysicsWorld::Impl {
   btGjkEpaPenetrationDepthSolver penetration;
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
   physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
+  physics::TriggerCompoundAlgorithm::CreateFunc triggerCompound;
   btDefaultCollisionConfiguration config;
   // The dispatcher's list of touching pairs has room for a busy level from the start.
   struct Dispatcher : btCollisionDispatcher {

@@ -949,6 +949,92 @@ TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) 
   EXPECT_EQ(Count("InCorner"), 0);
 }
 
+TEST_F(PhysicsTest, SensorsOnABodyFeelAFastTurningBarsArmsInExactlyTheStepsTheyOverlap) {
+  // A character's sensors against a sweeping bar: two sensor boxes ride on a kinematic
+  // carrier (one trigger group) that creeps along, one of them at the far edge of the
+  // group, while a bar of two arms turns 13 degrees a step round them (its tips move about
+  // half a metre a step). Each sensor hears an arm's enter in the first step their boxes overlap,
+  // its stays while they do, and its exit in the first step they are apart.
+  GameObject* hub = GameObject::Create("Hub");
+  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  const Vector3 armSize{2.0f, 0.3f, 0.3f};
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
+    arm->GetTransform().SetParent(&hub->GetTransform(), false);
+    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
+    arm->AddComponent<BoxCollider>()->SetSize(armSize);
+  }
+  GameObject* carrier = GameObject::Create("Carrier");
+  carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  struct Sensor {
+    const char* name;
+    Vector3 local, size;
+  };
+  const std::vector<Sensor> sensors = {
+      {"Near", {0.0f, 0.0f, -1.0f}, {0.3f, 0.3f, 0.3f}},
+      {"Edge", {2.05f, 0.1f, 0.0f}, {0.3f, 0.5f, 0.4f}},  // about where the arms' tips pass
+  };
+  for (const Sensor& s : sensors) {
+    GameObject* go = GameObject::Create(s.name);
+    go->GetTransform().SetParent(&carrier->GetTransform(), false);
+    go->GetTransform().SetLocalPosition(s.local);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize(s.size);
+    box->SetIsTrigger(true);
+    Record(go);
+  }
+  m_Log.clear();
+  Steps(1);
+  std::map<std::string, bool> was;  // (ArmB starts along the edge sensor)
+  for (const Sensor& s : sensors)
+    for (const char* arm : {"ArmA", "ArmB"})
+      was[std::string(s.name) + " " + arm] = Count(std::string(s.name) + " trigger-enter " + arm) == 1;
+  EXPECT_TRUE(was["Edge ArmB"]);
+  std::map<std::string, int> passes;
+  for (int i = 1; i <= 300; ++i) {
+    const Quaternion turn = Quaternion::AngleAxis(13.0f * static_cast<float>(i), Vector3::Up());
+    const Vector3 at{0.0005f * static_cast<float>(i), 0, 0};
+    hub->GetTransform().SetRotation(turn);
+    carrier->GetTransform().SetPosition(at);
+    m_Log.clear();
+    Steps(1);
+    for (const Sensor& s : sensors) {
+      for (float side : {-1.0f, 1.0f}) {
+        const std::string arm = side < 0 ? "ArmA" : "ArmB";
+        const std::string key = std::string(s.name) + " " + arm;
+        // Whether the boxes overlap where they stand (the separating axis test), and
+        // whether a couple of millimetres either way would change it (roundings decide).
+        const Vector3 c = turn * Vector3{side * 1.25f, 0, 0};
+        const btTransform armPose(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(c.x, c.y, c.z));
+        const Vector3 p = at + s.local;
+        const btTransform sensorPose(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        auto overlaps = [&](float grow) {
+          btVector3 normal;
+          btScalar depth;
+          const btVector3 g(grow, grow, grow);
+          return engine::physics::OverlapBoxes(btVector3(1.0f, 0.15f, 0.15f) + g, armPose,
+                                               btVector3(s.size.x, s.size.y, s.size.z) * 0.5f, sensorPose, normal,
+                                               depth);
+        };
+        const bool touching = overlaps(0), edge = overlaps(2e-3f) != overlaps(-2e-3f);
+        const bool enter = Count(std::string(s.name) + " trigger-enter " + arm) == 1;
+        const bool stay = Count(std::string(s.name) + " trigger-stay " + arm) == 1;
+        const bool exit = Count(std::string(s.name) + " trigger-exit " + arm) == 1;
+        if (!edge) {
+          EXPECT_EQ(enter || stay, touching) << key << " at step " << i;
+          EXPECT_EQ(enter, touching && !was[key]) << key << " at step " << i;
+          EXPECT_EQ(stay, touching && was[key]) << key << " at step " << i;
+          EXPECT_EQ(exit, !touching && was[key]) << key << " at step " << i;
+        }
+        passes[key] += (enter || stay) && !was[key];
+        was[key] = enter || stay;
+      }
+    }
+  }
+  // Both sensors met both arms again and again (300 steps are almost 11 turns).
+  for (const char* key : {"Near ArmA", "Near ArmB", "Edge ArmA", "Edge ArmB"}) EXPECT_GE(passes[key], 8) << key;
+}
+
 TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInItUntilTheTriggerMovesAway) {
   // Bullet leaves the pairs of two resting objects alone: a body put to sleep inside a
   // static zone keeps staying in it, and hears its exit once the zone is moved off it.
