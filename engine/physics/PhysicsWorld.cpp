@@ -21,8 +21,15 @@ namespace {
 
 void detail::DynamicsWorld::updateAabbs() {
   const btScalar pad = gContactBreakingThreshold;  // as Bullet pads every bound
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* obj = m_collisionObjects[i];
+  if (!movableKnown || m_forceUpdateAllAabbs) {
+    movable.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (btCollisionObject* obj = m_collisionObjects[i];
+          m_forceUpdateAllAabbs || !obj->isStaticObject() || obj->isActive())
+        movable.push_back(obj);
+    movableKnown = !m_forceUpdateAllAabbs;
+  }
+  for (btCollisionObject* obj : movable) {
     if (obj->getUserIndex() == kTriggerGroupObject) {
       // Each member bounded as its own entry would be; the group by all of them.
       btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;

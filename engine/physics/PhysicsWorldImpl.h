@@ -215,15 +215,47 @@ constexpr float kTouchSlop = 0.01f;
 /// swept body these only widen the broadphase bounds by one step of motion; the contacts
 /// come from the narrowphase, whose reach the bounds always include. Damping with a
 /// coefficient of zero (a factor of exactly one) is skipped too.
+///
+/// Its bounds update walks the objects that can be awake, in the world's order: static
+/// shapes sleep from the moment they join and nothing wakes them (Bullet activates them only
+/// when forced, which the world never does), so Bullet's walk passes over each of them every
+/// step for nothing (a level's tiles, walls and zones outnumber its bodies).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
 
  protected:
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
   void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
+
+ private:
+  // The objects the bounds update looks at: all but the sleeping static ones, in the
+  // world's order (made again after any object joins or leaves).
+  std::vector<btCollisionObject*> movable;
+  bool movableKnown = false;
 };
 
 }  // namespace detail

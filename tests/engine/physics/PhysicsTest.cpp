@@ -1035,6 +1035,43 @@ TEST_F(PhysicsTest, SensorsOnABodyFeelAFastTurningBarsArmsInExactlyTheStepsTheyO
   for (const char* key : {"Near ArmA", "Near ArmB", "Edge ArmA", "Edge ArmB"}) EXPECT_GE(passes[key], 8) << key;
 }
 
+TEST_F(PhysicsTest, BodiesJoiningAndLeavingAmongStaticShapesAreBoundedFromTheirFirstStep) {
+  // The bounds update walks only what can move: bodies that join between steps, after
+  // others left (the world's list of objects is reordered then) or once a static tile
+  // joined, are each bounded, land on the floor and are heard by the zone they fall through.
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* zone = Box("Zone", {0, 2.0f, 0}, {40, 1, 40});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  std::vector<GameObject*> balls;
+  struct Move {
+    const char* what;
+    int drop;        // a ball dropped at x = 2 * drop
+    int destroy;     // the index of a ball taken away first, or -1
+    bool addATile;  // a static tile joins in the same step
+  };
+  const std::vector<Move> moves = {
+      {"the first ball", 0, -1, false},
+      {"a second one", 1, -1, false},
+      {"a third after the first left", 2, 0, false},
+      {"a fourth with a tile joining", 3, -1, true},
+      {"a fifth after the second and third left", 4, 1, false},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    if (m.destroy >= 0) Object::Destroy(balls[static_cast<size_t>(m.destroy)]);
+    if (m.destroy == 1) Object::Destroy(balls[2]);
+    if (m.addATile) Box("Tile", {-10, 0.2f, 0}, {2, 0.4f, 2});
+    const std::string name = "Ball" + std::to_string(m.drop);
+    balls.push_back(Ball(name, {2.0f * static_cast<float>(m.drop), 3, 0}, 0.5f));
+    m_Log.clear();
+    Steps(120);
+    EXPECT_NEAR(balls.back()->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count("Zone trigger-enter " + name), 1);
+    EXPECT_EQ(Count("Zone trigger-exit " + name), 1);
+  }
+}
+
 TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInItUntilTheTriggerMovesAway) {
   // Bullet leaves the pairs of two resting objects alone: a body put to sleep inside a
   // static zone keeps staying in it, and hears its exit once the zone is moved off it.
