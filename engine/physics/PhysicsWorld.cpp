@@ -186,6 +186,15 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       if (m_Members[i]) m_Members[i]->getAllContactManifolds(out);
   }
 
+  /// Whether the pair has nothing to do in this step: no member holds points, and the two
+  /// entries' bounds are apart by more than any member keeps points to (what Run finds first
+  /// for most pairs, asked without setting up its two sides).
+  bool Idle(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) const {
+    if (m_Kept || !(m_Keep < BT_LARGE_FLOAT)) return false;
+    const btVector3 reach(m_Keep, m_Keep, m_Keep);
+    return !TestAabbAgainstAabb2(PairMin(p0) - reach, PairMax(p0) + reach, PairMin(p1), PairMax(p1));
+  }
+
   template <class World>  // the world's Impl, which asks whether two members may meet
   void Run(const World& impl, const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
            const btDispatcherInfo& info) {
@@ -205,6 +214,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     // Most pairs are candidates only, the two entries' bounds apart by more than any of
     // their members keeps points to: one test for all of them.
     const btScalar keep = btMax(gContactBreakingThreshold, btMin(a.keeps, b.keeps));
+    m_Keep = keep;  // (the same while the pair lasts: a change to either side takes it out of the world)
     const btVector3 reach(keep, keep, keep);
     if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(a.lo - reach, a.hi + reach, b.lo, b.hi)) {
       if (m_Kept) Clear();
@@ -326,6 +336,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
   int m_Count = 0;
   bool m_Kept = false;  // some member may hold points
   uint64_t m_Holding = 0;
+  btScalar m_Keep = BT_LARGE_FLOAT;  // how far the members keep points to (known from the first run)
 };
 
 }  // namespace
@@ -345,8 +356,8 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
       btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
       pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(GroupPairAlgorithm))) GroupPairAlgorithm(ci);
     }
-    static_cast<GroupPairAlgorithm*>(pair.m_algorithm)
-        ->Run(*static_cast<Dispatcher&>(dispatcher).impl, *p0, *p1, info);
+    auto* group = static_cast<GroupPairAlgorithm*>(pair.m_algorithm);
+    if (!group->Idle(*p0, *p1)) group->Run(*static_cast<Dispatcher&>(dispatcher).impl, *p0, *p1, info);
     return;
   }
   const btScalar keep = ReachOf(o0, o1);
