@@ -37,9 +37,10 @@ void detail::DynamicsWorld::updateAabbs() {
       for (ColliderState* t : static_cast<BodyState*>(obj->getUserPointer())->triggers) {
         if (!t->object) continue;
         if (t->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-          // What btBoxShape::getAabb works out, without the call (most sensors are boxes).
+          // What btBoxShape::getAabb works out, without the calls (most sensors are boxes; a
+          // box keeps the margin its base class gives).
           const auto* box = static_cast<const btBoxShape*>(t->shape.get());
-          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMargin(), t->object->getWorldTransform(),
+          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMarginNV(), t->object->getWorldTransform(),
                           t->boundsMin, t->boundsMax);
         } else {
           t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);

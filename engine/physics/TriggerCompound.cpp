@@ -14,6 +14,7 @@ const std::vector<CompoundPlaces::Child>& CompoundPlaces::For(const btCollisionO
   step = now;
   of = &object;
   revision = object.getUpdateRevisionInternal();
+  inverse = world.inverse();
   children.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     // The pose and bounds Bullet's compound pair gives the child, by the same operations.
@@ -94,7 +95,7 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
     if (!TestAabbAgainstAabb2(place.min - extend, place.max + extend, otherMin, otherMax)) continue;
     if (!seen) {
       seen = true;
-      const btTransform inCompound = cw->getWorldTransform().inverse() * ow->getWorldTransform();
+      const btTransform inCompound = m_Places->inverse * ow->getWorldTransform();
       btVector3 lo, hi;
       ow->getCollisionShape()->getAabb(inCompound, lo, hi);
       local = btDbvtVolume::FromMM(lo - extend, hi + extend);

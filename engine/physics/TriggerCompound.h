@@ -35,6 +35,7 @@ struct CompoundPlaces {
   uint64_t step = 0;
   int revision = -1;  // the object's update revision they were worked out for
   const btCollisionObject* of = nullptr;
+  btTransform inverse;  // of the compound's world pose: the world seen from its frame
   std::vector<Child> children;
 
   /// Brings them up to date for `compound` standing at `world` in step `now`.
