@@ -21,8 +21,15 @@ namespace {
 
 void detail::DynamicsWorld::updateAabbs() {
   const btScalar pad = gContactBreakingThreshold;  // as Bullet pads every bound
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* obj = m_collisionObjects[i];
+  if (!movableKnown || m_forceUpdateAllAabbs) {
+    movable.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (btCollisionObject* obj = m_collisionObjects[i];
+          m_forceUpdateAllAabbs || !obj->isStaticObject() || obj->isActive())
+        movable.push_back(obj);
+    movableKnown = !m_forceUpdateAllAabbs;
+  }
+  for (btCollisionObject* obj : movable) {
     if (obj->getUserIndex() == kTriggerGroupObject) {
       // Each member bounded as its own entry would be; the group by all of them.
       btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -30,9 +37,10 @@ void detail::DynamicsWorld::updateAabbs() {
       for (ColliderState* t : static_cast<BodyState*>(obj->getUserPointer())->triggers) {
         if (!t->object) continue;
         if (t->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-          // What btBoxShape::getAabb works out, without the call (most sensors are boxes).
+          // What btBoxShape::getAabb works out, without the calls (most sensors are boxes; a
+          // box keeps the margin its base class gives).
           const auto* box = static_cast<const btBoxShape*>(t->shape.get());
-          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMargin(), t->object->getWorldTransform(),
+          btTransformAabb(box->getHalfExtentsWithoutMargin(), box->getMarginNV(), t->object->getWorldTransform(),
                           t->boundsMin, t->boundsMax);
         } else {
           t->shape->getAabb(t->object->getWorldTransform(), t->boundsMin, t->boundsMax);
@@ -179,6 +187,15 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
       if (m_Members[i]) m_Members[i]->getAllContactManifolds(out);
   }
 
+  /// Whether the pair has nothing to do in this step: no member holds points, and the two
+  /// entries' bounds are apart by more than any member keeps points to (what Run finds first
+  /// for most pairs, asked without setting up its two sides).
+  bool Idle(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) const {
+    if (m_Kept || !(m_Keep < BT_LARGE_FLOAT)) return false;
+    const btVector3 reach(m_Keep, m_Keep, m_Keep);
+    return !TestAabbAgainstAabb2(PairMin(p0) - reach, PairMax(p0) + reach, PairMin(p1), PairMax(p1));
+  }
+
   template <class World>  // the world's Impl, which asks whether two members may meet
   void Run(const World& impl, const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
            const btDispatcherInfo& info) {
@@ -198,6 +215,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
     // Most pairs are candidates only, the two entries' bounds apart by more than any of
     // their members keeps points to: one test for all of them.
     const btScalar keep = btMax(gContactBreakingThreshold, btMin(a.keeps, b.keeps));
+    m_Keep = keep;  // (the same while the pair lasts: a change to either side takes it out of the world)
     const btVector3 reach(keep, keep, keep);
     if (keep < BT_LARGE_FLOAT && !TestAabbAgainstAabb2(a.lo - reach, a.hi + reach, b.lo, b.hi)) {
       if (m_Kept) Clear();
@@ -319,6 +337,7 @@ class GroupPairAlgorithm final : public btCollisionAlgorithm {
   int m_Count = 0;
   bool m_Kept = false;  // some member may hold points
   uint64_t m_Holding = 0;
+  btScalar m_Keep = BT_LARGE_FLOAT;  // how far the members keep points to (known from the first run)
 };
 
 }  // namespace
@@ -338,8 +357,8 @@ void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatc
       btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
       pair.m_algorithm = new (dispatcher.allocateCollisionAlgorithm(sizeof(GroupPairAlgorithm))) GroupPairAlgorithm(ci);
     }
-    static_cast<GroupPairAlgorithm*>(pair.m_algorithm)
-        ->Run(*static_cast<Dispatcher&>(dispatcher).impl, *p0, *p1, info);
+    auto* group = static_cast<GroupPairAlgorithm*>(pair.m_algorithm);
+    if (!group->Idle(*p0, *p1)) group->Run(*static_cast<Dispatcher&>(dispatcher).impl, *p0, *p1, info);
     return;
   }
   const btScalar keep = ReachOf(o0, o1);
@@ -358,7 +377,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   // A group's pair lives in the dispatcher's pool of algorithms, whose blocks fit Bullet's largest.
   static_assert(sizeof(GroupPairAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   static_assert(sizeof(physics::TriggerBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
-                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
+                sizeof(physics::TriggerCapsuleBoxAlgorithm) <= sizeof(btCompoundCollisionAlgorithm) &&
+                sizeof(physics::TriggerCompoundAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
   // A moving proxy's tree box reaches ahead of it by its own size in the way it
   // goes, so that a body running along is re-inserted into the tree (and its pairs searched
   // for again) every few steps instead of every step. The wider boxes only bring more
@@ -369,9 +389,17 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   capsuleBox.penetration = &penetration;
   capsuleBox.pairs = &triggerPairs;
   triggerBox.pairs = &triggerPairs;
+  triggerCompound.pairs = &triggerPairs;
+  triggerCompound.placesOf = [](const btCollisionObject& o) -> physics::CompoundPlaces* {
+    return o.getUserIndex() == kBodyObject ? &static_cast<BodyState*>(o.getUserPointer())->childPlaces : nullptr;
+  };
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &capsuleBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBox);
+  for (int other : {BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, other, &triggerCompound);
+    dispatcher.registerCollisionCreateFunc(other, COMPOUND_SHAPE_PROXYTYPE, &triggerCompound);
+  }
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(owner.m_Gravity));
   // Static shapes are re-bounded by us when they move; Bullet need not refresh them every step.

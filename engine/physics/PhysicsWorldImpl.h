@@ -48,6 +48,7 @@
 #include "engine/physics/PoseWalk.h"
 #include "engine/physics/SolverRows.h"
 #include "engine/physics/TriggerBoxCollision.h"
+#include "engine/physics/TriggerCompound.h"
 #include "engine/physics/TriggerOverlap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
@@ -112,6 +113,7 @@ struct BodyState {
   bool turning = false;
   btVector3 turningMin{0, 0, 0}, turningMax{0, 0, 0};
   std::unique_ptr<btCompoundShape> compound;
+  physics::CompoundPlaces childPlaces;  // its children where it stands, for its trigger pairs
   std::unique_ptr<btCollisionShape> empty;
   std::vector<ColliderState*> solids;
   std::vector<ColliderState*> triggers;
@@ -213,15 +215,47 @@ constexpr float kTouchSlop = 0.01f;
 /// swept body these only widen the broadphase bounds by one step of motion; the contacts
 /// come from the narrowphase, whose reach the bounds always include. Damping with a
 /// coefficient of zero (a factor of exactly one) is skipped too.
+///
+/// Its bounds update walks the objects that can be awake, in the world's order: static
+/// shapes sleep from the moment they join and nothing wakes them (Bullet activates them only
+/// when forced, which the world never does), so Bullet's walk passes over each of them every
+/// step for nothing (a level's tiles, walls and zones outnumber its bodies).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    movableKnown = false;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
 
  protected:
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
   void predictUnconstraintMotion(btScalar dt) override;
   void createPredictiveContacts(btScalar dt) override;
+
+ private:
+  // The objects the bounds update looks at: all but the sleeping static ones, in the
+  // world's order (made again after any object joins or leaves).
+  std::vector<btCollisionObject*> movable;
+  bool movableKnown = false;
 };
 
 }  // namespace detail
@@ -241,6 +275,7 @@ struct PhysicsWorld::Impl {
   btGjkEpaPenetrationDepthSolver penetration;
   physics::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
   physics::TriggerBoxAlgorithm::CreateFunc triggerBox;
+  physics::TriggerCompoundAlgorithm::CreateFunc triggerCompound;
   btDefaultCollisionConfiguration config;
   // The dispatcher's list of touching pairs has room for a busy level from the start.
   struct Dispatcher : btCollisionDispatcher {

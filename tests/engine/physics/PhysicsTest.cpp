@@ -949,6 +949,129 @@ TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) 
   EXPECT_EQ(Count("InCorner"), 0);
 }
 
+TEST_F(PhysicsTest, SensorsOnABodyFeelAFastTurningBarsArmsInExactlyTheStepsTheyOverlap) {
+  // A character's sensors against a sweeping bar: two sensor boxes ride on a kinematic
+  // carrier (one trigger group) that creeps along, one of them at the far edge of the
+  // group, while a bar of two arms turns 13 degrees a step round them (its tips move about
+  // half a metre a step). Each sensor hears an arm's enter in the first step their boxes overlap,
+  // its stays while they do, and its exit in the first step they are apart.
+  GameObject* hub = GameObject::Create("Hub");
+  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  const Vector3 armSize{2.0f, 0.3f, 0.3f};
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
+    arm->GetTransform().SetParent(&hub->GetTransform(), false);
+    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
+    arm->AddComponent<BoxCollider>()->SetSize(armSize);
+  }
+  GameObject* carrier = GameObject::Create("Carrier");
+  carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  struct Sensor {
+    const char* name;
+    Vector3 local, size;
+  };
+  const std::vector<Sensor> sensors = {
+      {"Near", {0.0f, 0.0f, -1.0f}, {0.3f, 0.3f, 0.3f}},
+      {"Edge", {2.05f, 0.1f, 0.0f}, {0.3f, 0.5f, 0.4f}},  // about where the arms' tips pass
+  };
+  for (const Sensor& s : sensors) {
+    GameObject* go = GameObject::Create(s.name);
+    go->GetTransform().SetParent(&carrier->GetTransform(), false);
+    go->GetTransform().SetLocalPosition(s.local);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize(s.size);
+    box->SetIsTrigger(true);
+    Record(go);
+  }
+  m_Log.clear();
+  Steps(1);
+  std::map<std::string, bool> was;  // (ArmB starts along the edge sensor)
+  for (const Sensor& s : sensors)
+    for (const char* arm : {"ArmA", "ArmB"})
+      was[std::string(s.name) + " " + arm] = Count(std::string(s.name) + " trigger-enter " + arm) == 1;
+  EXPECT_TRUE(was["Edge ArmB"]);
+  std::map<std::string, int> passes;
+  for (int i = 1; i <= 300; ++i) {
+    const Quaternion turn = Quaternion::AngleAxis(13.0f * static_cast<float>(i), Vector3::Up());
+    const Vector3 at{0.0005f * static_cast<float>(i), 0, 0};
+    hub->GetTransform().SetRotation(turn);
+    carrier->GetTransform().SetPosition(at);
+    m_Log.clear();
+    Steps(1);
+    for (const Sensor& s : sensors) {
+      for (float side : {-1.0f, 1.0f}) {
+        const std::string arm = side < 0 ? "ArmA" : "ArmB";
+        const std::string key = std::string(s.name) + " " + arm;
+        // Whether the boxes overlap where they stand (the separating axis test), and
+        // whether a couple of millimetres either way would change it (roundings decide).
+        const Vector3 c = turn * Vector3{side * 1.25f, 0, 0};
+        const btTransform armPose(btQuaternion(turn.x, turn.y, turn.z, turn.w), btVector3(c.x, c.y, c.z));
+        const Vector3 p = at + s.local;
+        const btTransform sensorPose(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        auto overlaps = [&](float grow) {
+          btVector3 normal;
+          btScalar depth;
+          const btVector3 g(grow, grow, grow);
+          return engine::physics::OverlapBoxes(btVector3(1.0f, 0.15f, 0.15f) + g, armPose,
+                                               btVector3(s.size.x, s.size.y, s.size.z) * 0.5f, sensorPose, normal,
+                                               depth);
+        };
+        const bool touching = overlaps(0), edge = overlaps(2e-3f) != overlaps(-2e-3f);
+        const bool enter = Count(std::string(s.name) + " trigger-enter " + arm) == 1;
+        const bool stay = Count(std::string(s.name) + " trigger-stay " + arm) == 1;
+        const bool exit = Count(std::string(s.name) + " trigger-exit " + arm) == 1;
+        if (!edge) {
+          EXPECT_EQ(enter || stay, touching) << key << " at step " << i;
+          EXPECT_EQ(enter, touching && !was[key]) << key << " at step " << i;
+          EXPECT_EQ(stay, touching && was[key]) << key << " at step " << i;
+          EXPECT_EQ(exit, !touching && was[key]) << key << " at step " << i;
+        }
+        passes[key] += (enter || stay) && !was[key];
+        was[key] = enter || stay;
+      }
+    }
+  }
+  // Both sensors met both arms again and again (300 steps are almost 11 turns).
+  for (const char* key : {"Near ArmA", "Near ArmB", "Edge ArmA", "Edge ArmB"}) EXPECT_GE(passes[key], 8) << key;
+}
+
+TEST_F(PhysicsTest, BodiesJoiningAndLeavingAmongStaticShapesAreBoundedFromTheirFirstStep) {
+  // The bounds update walks only what can move: bodies that join between steps, after
+  // others left (the world's list of objects is reordered then) or once a static tile
+  // joined, are each bounded, land on the floor and are heard by the zone they fall through.
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject* zone = Box("Zone", {0, 2.0f, 0}, {40, 1, 40});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Record(zone);
+  std::vector<GameObject*> balls;
+  struct Move {
+    const char* what;
+    int drop;        // a ball dropped at x = 2 * drop
+    int destroy;     // the index of a ball taken away first, or -1
+    bool addATile;  // a static tile joins in the same step
+  };
+  const std::vector<Move> moves = {
+      {"the first ball", 0, -1, false},
+      {"a second one", 1, -1, false},
+      {"a third after the first left", 2, 0, false},
+      {"a fourth with a tile joining", 3, -1, true},
+      {"a fifth after the second and third left", 4, 1, false},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    if (m.destroy >= 0) Object::Destroy(balls[static_cast<size_t>(m.destroy)]);
+    if (m.destroy == 1) Object::Destroy(balls[2]);
+    if (m.addATile) Box("Tile", {-10, 0.2f, 0}, {2, 0.4f, 2});
+    const std::string name = "Ball" + std::to_string(m.drop);
+    balls.push_back(Ball(name, {2.0f * static_cast<float>(m.drop), 3, 0}, 0.5f));
+    m_Log.clear();
+    Steps(120);
+    EXPECT_NEAR(balls.back()->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count("Zone trigger-enter " + name), 1);
+    EXPECT_EQ(Count("Zone trigger-exit " + name), 1);
+  }
+}
+
 TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInItUntilTheTriggerMovesAway) {
   // Bullet leaves the pairs of two resting objects alone: a body put to sleep inside a
   // static zone keeps staying in it, and hears its exit once the zone is moved off it.
