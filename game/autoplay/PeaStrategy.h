@@ -21,11 +21,24 @@ class PeaStrategy final : public AutoplayStrategy {
   Steer Update(Character::PlayerController& player, float dt) override;
 
  private:
+  /// How near a path must end to its pea to reach it, world units.
+  static constexpr float kReach = 0.9f;
+  /// Room left for rounding when a candidate's lowest possible score is weighed.
+  static constexpr float kRounding = 0.01f;
+
+  struct Floor {
+    float score = 0.0f;
+    size_t index = 0;
+  };
+
   void Choose(const engine::Vector3& from);
 
   std::vector<engine::Ref<Environment::Pea>> m_Peas;
   engine::Ref<Environment::Pea> m_Target;
   std::vector<engine::Vector3> m_Path;
+  // Scratch kept between choices.
+  std::vector<std::pair<float, Environment::Pea*>> m_Near;
+  std::vector<engine::Vector3> m_Corners;
   size_t m_Corner = 0;
   float m_SinceReplan = 0.0f;
   float m_StuckTime = 0.0f;
