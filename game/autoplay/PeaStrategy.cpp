@@ -29,9 +29,6 @@ float PathLength(const engine::Vector3& from, const std::vector<engine::Vector3>
   }
   return len;
 }
-
-// A richer pea is worth a detour: its score is its path's length less this.
-float Bonus(const Environment::Pea& pea) { return pea.count * -0.4f; }
 }  // namespace
 
 void PeaStrategy::Begin(Character::PlayerController& player) {
