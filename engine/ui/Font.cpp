@@ -94,8 +94,14 @@ float Font::Advance(char32_t cp, float size) {
 
 void Font::ResetAtlas(int height) {
   m_Atlas->Resize(kAtlasWidth, height);
-  // White everywhere: the alpha channel carries the coverage.
-  for (size_t i = 0; i < m_Atlas->rgba.size(); i += 4) m_Atlas->rgba[i] = m_Atlas->rgba[i + 1] = m_Atlas->rgba[i + 2] = 255;
+  // White everywhere: the alpha channel carries the coverage. One clear pixel, then the
+  // filled part copied onto the rest, doubling (a byte at a time over 8 MB was noticeable
+  // on the first frame that draws a text).
+  std::vector<uint8_t>& px = m_Atlas->rgba;
+  constexpr uint8_t kClear[4] = {255, 255, 255, 0};
+  if (px.size() >= 4) std::copy(kClear, kClear + 4, px.begin());
+  for (size_t filled = 4; filled < px.size(); filled *= 2)
+    std::copy_n(px.begin(), std::min(filled, px.size() - filled), px.begin() + static_cast<std::ptrdiff_t>(filled));
   m_ShelfX = m_ShelfY = m_ShelfHeight = 0;
   ++m_Generation;
 }

@@ -51,7 +51,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 
 RectTransform::Placement RectTransform::ComputePlacement(const Rect& parentRect) const {
   const Vector2 span{m_AnchorMax.x - m_AnchorMin.x, m_AnchorMax.y - m_AnchorMin.y};
-  const Vector2 size{span.x * parentRect.width + m_SizeDelta.x, span.y * parentRect.height + m_SizeDelta.y};
+  const Vector2 size = SizeWithin({parentRect.width, parentRect.height});
   Placement p;
   p.rect = Rect(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y);
   const Transform& t = GetTransform();
@@ -92,11 +92,32 @@ bool RectTransform::Resolve(const GameObject& go, Rect& rect, Affine2D& toCanvas
   return underCanvas;
 }
 
+namespace {
+// The size of the rectangle Resolve gives `go`. A size depends on the sizes above it alone,
+// not on where anything sits, so the walk up leaves the placements out (a joystick asks
+// for its rim's size every frame).
+Vector2 ResolvedSize(const GameObject& go) {
+  if (const Canvas* canvas = go.GetComponent<Canvas>()) return canvas->CanvasSize();
+  const GameObject* parent = go.Parent();
+  // Not under a canvas: the reference-sized rectangle, as Resolve lays out against.
+  const Vector2 within = parent ? ResolvedSize(*parent) : Vector2{1920.0f, 1080.0f};
+  const auto* rt = go.GetComponent<RectTransform>();
+  return rt ? rt->SizeWithin(within) : within;
+}
+}  // namespace
+
 Rect RectTransform::LocalRect() const {
-  Rect r;
-  Affine2D m;
-  Resolve(GetGameObject(), r, m);
-  return r;
+  const GameObject& go = GetGameObject();
+  if (const Canvas* canvas = go.GetComponent<Canvas>()) {
+    const Vector2 size = canvas->CanvasSize();
+    return Rect(-size.x * 0.5f, -size.y * 0.5f, size.x, size.y);
+  }
+  const GameObject* parent = go.Parent();
+  const Vector2 within = parent ? ResolvedSize(*parent) : Vector2{1920.0f, 1080.0f};
+  const RectTransform* rt = go.GetComponent<RectTransform>();  // the one Resolve places by
+  if (!rt) rt = this;
+  const Vector2 size = rt->SizeWithin(within);
+  return Rect(-size.x * rt->m_Pivot.x, -size.y * rt->m_Pivot.y, size.x, size.y);
 }
 
 Affine2D RectTransform::LocalToCanvas() const {

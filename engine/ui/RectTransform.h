@@ -59,6 +59,10 @@ class RectTransform final : public Component {
     Affine2D toParent;  // own local space -> parent's local space
   };
   Placement ComputePlacement(const Rect& parentRect) const;
+  /// The element's size inside a parent rectangle of the given size, canvas units.
+  Vector2 SizeWithin(Vector2 parentSize) const {
+    return {(m_AnchorMax.x - m_AnchorMin.x) * parentSize.x + m_SizeDelta.x, (m_AnchorMax.y - m_AnchorMin.y) * parentSize.y + m_SizeDelta.y};
+  }
 
   /// Own rectangle in local space (origin at the pivot), canvas units.
   Rect LocalRect() const;

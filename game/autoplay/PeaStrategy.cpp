@@ -1,6 +1,7 @@
 #include "game/autoplay/PeaStrategy.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
@@ -39,27 +40,41 @@ void PeaStrategy::Begin(Character::PlayerController& player) {
 
 void PeaStrategy::Choose(const engine::Vector3& from) {
   std::erase_if(m_Peas, [](const engine::Ref<Environment::Pea>& p) { return !p || !p->GetGameObject().ActiveInHierarchy(); });
-  std::vector<std::pair<float, Environment::Pea*>> near;
+  std::vector<std::pair<float, Environment::Pea*>>& near = m_Near;
+  near.clear();
   for (auto& p : m_Peas) near.emplace_back(Flat(p->GetTransform().Position() - from), p.Get());
   const size_t n = std::min(kCandidates, near.size());
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(),
                     [](auto& a, auto& b) { return a.first < b.first; });
+  // A path is never shorter than the straight line to where it ends, and a kept path ends
+  // within kReach of its pea: so no candidate can score below its straight distance less
+  // kReach and its bonus. The candidates are measured from the lowest such floor up, and
+  // the search stops at the first floor above the best score so far (with room for the
+  // rounding of a path's sum), since no later one can beat it. Among equal scores the
+  // nearer pea wins, as when they are measured nearest first.
+  std::array<Floor, kCandidates> floors;
+  for (size_t i = 0; i < n; ++i) floors[i] = {near[i].first - kReach + Bonus(*near[i].second), i};
+  std::sort(floors.begin(), floors.begin() + static_cast<std::ptrdiff_t>(n),
+            [](const Floor& a, const Floor& b) { return a.score < b.score || (a.score == b.score && a.index < b.index); });
   engine::NavMesh& mesh = engine::Engine::Current().GetModule<engine::NavMesh>();
   float best = 1e30f;
+  size_t bestIndex = n;
   m_Target = nullptr;
   m_Path.clear();
-  std::vector<engine::Vector3> corners;
-  for (size_t i = 0; i < n; ++i) {
-    const engine::Vector3 to = near[i].second->GetTransform().Position();
-    corners.clear();
-    if (!mesh.FindPath(from, to, engine::NavMesh::AllAreas, corners) || corners.empty()) continue;
+  for (size_t k = 0; k < n; ++k) {
+    if (floors[k].score - kRounding > best) break;
+    const size_t i = floors[k].index;
+    Environment::Pea& pea = *near[i].second;
+    const engine::Vector3 to = pea.GetTransform().Position();
+    if (!mesh.FindPath(from, to, engine::NavMesh::AllAreas, m_Corners) || m_Corners.empty()) continue;
     // A path that ends short of the pea does not reach it (the pea hangs over a gap or a hazard).
-    if (Flat(corners.back() - to) > 0.9f) continue;
-    const float len = PathLength(from, corners) + near[i].second->count * -0.4f;  // a richer pea is worth a detour
-    if (len < best) {
+    if (Flat(m_Corners.back() - to) > kReach) continue;
+    const float len = PathLength(from, m_Corners) + Bonus(pea);  // a richer pea is worth a detour
+    if (len < best || (len == best && i < bestIndex)) {
       best = len;
-      m_Target = near[i].second;
-      m_Path = corners;
+      bestIndex = i;
+      m_Target = &pea;
+      m_Path = m_Corners;
     }
   }
   m_Corner = 0;

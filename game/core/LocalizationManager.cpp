@@ -70,7 +70,11 @@ void LocalizationManager::Reset() { Slot().reset(); }
 
 LocalizationManager* LocalizationManager::Existing() { return Slot().get(); }
 
-LocalizationManager::LocalizationManager() { LoadTable(); }
+LocalizationManager::LocalizationManager() {
+  static uint64_t made = 0;
+  m_Serial = ++made;
+  LoadTable();
+}
 
 void LocalizationManager::setLang(const std::string& lan) {
   language = lan;
@@ -86,7 +90,7 @@ std::optional<std::string> LocalizationManager::GetValue(const std::string& key)
 }
 
 const std::string* LocalizationManager::Lookup(const std::string& key) const {
-  const auto& dic = language == chinese ? dic1 : dic2;
+  const auto& dic = CurrentTable();
   auto it = dic.find(key);
   return it == dic.end() ? nullptr : &it->second;
 }

@@ -4,6 +4,7 @@
 //
 // Table format: one entry per "\n"-separated line, "key=Chinese=English"; further
 // fields are ignored and nothing is trimmed.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ class LocalizationManager {
   std::optional<std::string> GetValue(const std::string& key) const;
   /// The same lookup without a copy, for labels that check every frame; null when absent.
   const std::string* Lookup(const std::string& key) const;
+  /// The table of the current language (a label may keep what it found there while the
+  /// instance and this table stay the same).
+  const std::map<std::string, std::string>& CurrentTable() const { return language == chinese ? dic1 : dic2; }
+  /// Different for every instance made in the run.
+  uint64_t Serial() const { return m_Serial; }
 
  private:
   LocalizationManager();
@@ -44,4 +50,5 @@ class LocalizationManager {
 
   static constexpr const char* chinese = "zh";
   static constexpr const char* english = "en";
+  uint64_t m_Serial = 0;
 };

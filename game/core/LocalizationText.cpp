@@ -21,7 +21,14 @@ void LocalizationText::Apply() {
   if (!m_Text) return;
   // A key the table lacks shows as empty text. Checked every frame: no copies.
   static const std::string empty;
-  const std::string* text = LocalizationManager::GetInstance().Lookup(key);
-  const std::string& wanted = text ? *text : empty;
+  const LocalizationManager& loc = LocalizationManager::GetInstance();
+  const void* table = &loc.CurrentTable();
+  if (m_Looked.serial != loc.Serial() || m_Looked.table != table || m_Looked.key != key) {
+    m_Looked.serial = loc.Serial();
+    m_Looked.table = table;
+    m_Looked.key = key;
+    m_Looked.text = loc.Lookup(key);
+  }
+  const std::string& wanted = m_Looked.text ? *m_Looked.text : empty;
   if (m_Text->GetText() != wanted) m_Text->SetText(wanted);
 }

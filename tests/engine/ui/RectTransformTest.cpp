@@ -1,6 +1,8 @@
 // Anchors, pivots, stretching and the canvas scale.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "UITestSupport.h"
@@ -90,6 +92,53 @@ TEST_F(RectTransformTest, StretchedChildFollowsItsParentsSize) {
   panel->GetTransform().SetLocalScale({1, 1, 1});
   panel->GetTransform().SetLocalEulerAngles({0, 0, 90});
   ExpectRect(panel->WorldRect(), 300, -100, 200, 800);
+}
+
+// LocalRect takes a shorter walk than the full placement; it must give the very rectangle
+// the placement gives, however the elements above are placed, turned, scaled or sized.
+TEST_F(RectTransformTest, LocalRectIsThePlacedRectangleBitForBit) {
+  auto* canvas = MakeCanvas();
+  auto* panel = MakeBox(*canvas, "Panel", {433.3f, 301.7f}, {611.1f, 397.3f});
+  panel->SetAnchors({0.1f, 0.2f}, {0.7f, 0.9f});
+  panel->SetPivot({0.3f, 0.8f});
+  auto* plain = engine::GameObject::Create("NoRectTransform");  // fills its parent
+  plain->GetTransform().SetParent(&panel->GetTransform(), false);
+  auto* inner = engine::RectTransform::Create("Inner", &plain->GetTransform());
+  inner->SetAnchors({0, 0.25f}, {1, 0.75f});
+  inner->SetSizeDelta({-13.7f, 21.9f});
+  inner->SetPivot({0.9f, 0.1f});
+  auto* leaf = MakeBox(*inner, "Leaf", {17.3f, -5.1f}, {77.7f, 33.3f});
+  leaf->SetAnchors({0.33f, 0}, {0.66f, 1});
+  auto* loose = engine::RectTransform::Create("NotOnACanvas", nullptr);
+  loose->SetAnchors({0.25f, 0.1f}, {0.5f, 0.3f});
+  auto* looseChild = engine::RectTransform::Create("UnderTheLooseOne", &loose->GetTransform());
+  looseChild->SetAnchors({0, 0}, {1, 1});
+  looseChild->SetSizeDelta({-3.3f, 7.7f});
+  auto* onCanvas = &engine::RectTransform::Ensure(canvas->GetGameObject());
+  onCanvas->SetSizeDelta({5, 5});  // a canvas's rectangle is its own, whatever its RectTransform says
+
+  auto expectSame = [&](const char* when) {
+    for (engine::RectTransform* rt : {panel, inner, leaf, loose, looseChild, onCanvas}) {
+      Rect placed;
+      engine::Affine2D unused;
+      engine::RectTransform::Resolve(rt->GetGameObject(), placed, unused);
+      const Rect r = rt->LocalRect();
+      SCOPED_TRACE(std::string(when) + ": " + rt->Name());
+      EXPECT_EQ(r.x, placed.x);
+      EXPECT_EQ(r.y, placed.y);
+      EXPECT_EQ(r.width, placed.width);
+      EXPECT_EQ(r.height, placed.height);
+    }
+  };
+  expectSame("as made");
+  panel->GetTransform().SetLocalScale({0.37f, 1.9f, 1});
+  panel->GetTransform().SetLocalEulerAngles({0, 0, 33});
+  plain->GetTransform().SetLocalPosition({12.5f, -7.25f, 0});
+  inner->GetTransform().SetLocalScale({2.1f, 0.6f, 1});
+  expectSame("moved, turned and scaled");
+  In().SetScreenSize({1371, 877});
+  panel->SetSizeDelta({-51.3f, 12.9f});
+  expectSame("another window and panel size");
 }
 
 TEST_F(RectTransformTest, ScreenPointToLocalPointUndoesScaleAndFlip) {

@@ -88,6 +88,44 @@ TEST_F(TextTest, DrawsGlyphQuadsFromTheSharedAtlasWithTheOutlineBeneath) {
   EXPECT_GT(covered, 100);
 }
 
+// The atlas is white with no coverage wherever no glyph lies, as first made and after it
+// grew to take more glyphs than fit (the part kept from before keeps its glyphs).
+TEST_F(TextTest, TheAtlasIsClearWhiteAroundItsGlyphsBeforeAndAfterItGrows) {
+  auto& font = engine::UIModule::Get().DefaultFont();
+  auto check = [&](const char* when, size_t minHeight) {
+    const auto& atlas = *font.Atlas();
+    SCOPED_TRACE(when);
+    ASSERT_GE(static_cast<size_t>(atlas.height), minHeight);
+    ASSERT_EQ(atlas.rgba.size(), static_cast<size_t>(atlas.width) * atlas.height * 4);
+    size_t notWhite = 0, clear = 0, covered = 0;
+    for (size_t i = 0; i < atlas.rgba.size(); i += 4) {
+      notWhite += atlas.rgba[i] != 255 || atlas.rgba[i + 1] != 255 || atlas.rgba[i + 2] != 255;
+      clear += atlas.rgba[i + 3] == 0;
+      covered += atlas.rgba[i + 3] > 128;
+    }
+    EXPECT_EQ(notWhite, 0u);
+    EXPECT_GT(clear, atlas.rgba.size() / 8);  // most of it is still free
+    EXPECT_GT(covered, 100u);
+    // The last row is free space, clear.
+    size_t lastRowCovered = 0;
+    for (size_t i = atlas.rgba.size() - static_cast<size_t>(atlas.width) * 4; i < atlas.rgba.size(); i += 4)
+      lastRowCovered += atlas.rgba[i + 3] != 0;
+    EXPECT_EQ(lastRowCovered, 0u);
+  };
+  Label("星星", 40);
+  engine::DrawList2D list;
+  engine::UIModule::Get().BuildDrawList(list);
+  check("as first made", 1024);
+  const int first = font.Atlas()->height;
+  // Sixty big glyphs do not fit the first rows.
+  auto* big = Label("一二三四五六七八九十百千万亿天地人和日月星辰山川河海风雨雷电春夏秋冬东南西北上下左右前后红黄蓝绿黑白金木水火土石田禾", 220,
+                    {1900, 1000});
+  big->SetWrap(true);
+  engine::UIModule::Get().BuildDrawList(list);
+  EXPECT_GT(font.Atlas()->height, first);
+  check("grown", static_cast<size_t>(first) * 2);
+}
+
 TEST_F(TextTest, MissingGlyphsAndBadUtf8AreReportedOnce) {
   engine::LogCapture logs;
   auto* t = Label("ok \xff\xfe", 40);

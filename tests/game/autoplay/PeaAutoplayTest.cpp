@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/io/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/FindObjects.h"
 #include "engine/scene/SceneManager.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/autoplay/LevelLaunch.h"
+#include "game/autoplay/PeaStrategy.h"
+#include "game/character/PlayerController.h"
 #include "game/core/GameProj.h"
 #include "game/core/PlayerModel.h"
 #include "game/environment/pacman/Pea.h"
@@ -84,6 +89,79 @@ TEST_F(PeaAutoplayTest, PlaysBothGoldRushLevelsToTheSummaryAndPaysTheStars) {
   // Two games qualified by the threshold pay 200 each; home pays them into the balance.
   EXPECT_EQ(lines[2], "match games=Pac_Sand,Pac_GoldRush outcome=won stars=400");
   EXPECT_EQ(stars.Value(), before + 400);
+}
+
+// The choice measures only the candidates that can still beat the best so far; from
+// anywhere on the arena, with every pea or with some eaten, it must pick the pea that
+// measuring all of them picks. An eaten target is replaced at the next update, before the
+// timer would choose again.
+TEST_F(PeaAutoplayTest, ChoosesThePeaThatMeasuringEveryCandidatePicksAndAgainWhenItIsEaten) {
+  Eng().Scenes().LoadSceneAsync("Pac_Sand");
+  Step(3);
+  ASSERT_EQ(Eng().Scenes().ActiveSceneName(), "Pac_Sand");
+  auto* player = engine::FindObjectOfType<Character::PlayerController>();
+  ASSERT_NE(player, nullptr);
+  std::vector<Environment::Pea*> peas = engine::FindObjectsOfType<Environment::Pea>();
+  ASSERT_GE(peas.size(), 20u);
+  engine::NavMesh& mesh = Eng().GetModule<engine::NavMesh>();
+  auto flat = [](engine::Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+  // Every candidate measured, nearest first; the first of equal scores wins.
+  auto everyCandidate = [&](const engine::Vector3& from) -> Environment::Pea* {
+    std::vector<std::pair<float, Environment::Pea*>> near;
+    for (auto* p : peas)
+      if (p->GetGameObject().ActiveInHierarchy()) near.emplace_back(flat(p->GetTransform().Position() - from), p);
+    std::sort(near.begin(), near.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    near.resize(std::min(near.size(), Autoplay::PeaStrategy::kCandidates));
+    Environment::Pea* best = nullptr;
+    float bestScore = 1e30f;
+    std::vector<engine::Vector3> corners;
+    for (auto& [d, pea] : near) {
+      const engine::Vector3 to = pea->GetTransform().Position();
+      if (!mesh.FindPath(from, to, engine::NavMesh::AllAreas, corners) || corners.empty()) continue;
+      if (flat(corners.back() - to) > Autoplay::PeaStrategy::kReach) continue;
+      float len = 0;
+      engine::Vector3 at = from;
+      for (auto& c : corners) {
+        len += flat(c - at);
+        at = c;
+      }
+      const float score = len + Autoplay::PeaStrategy::Bonus(*pea);
+      if (score < bestScore) {
+        bestScore = score;
+        best = pea;
+      }
+    }
+    return best;
+  };
+
+  Autoplay::PeaStrategy strategy;
+  strategy.Begin(*player);
+  int withTarget = 0;
+  // All peas, then with the richest and the dune peas gone (other candidates and bonuses).
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1)
+      for (auto* p : peas)
+        if (p->count > 1) p->Triggered();
+    for (float x = -21.0f; x <= 21.0f; x += 3.5f)
+      for (float z = -21.0f; z <= 21.0f; z += 3.5f) {
+        const engine::Vector3 from{x, player->GetTransform().Position().y, z};
+        SCOPED_TRACE(::testing::Message() << "round " << round << " from " << x << ", " << z);
+        strategy.Choose(from);
+        EXPECT_EQ(strategy.Target(), everyCandidate(from));
+        withTarget += strategy.Target() != nullptr;
+      }
+  }
+  EXPECT_GT(withTarget, 250);  // nearly every point of the grid reaches a pea
+
+  // The update chooses from where the player stands; the target eaten, it chooses again.
+  strategy.Update(*player, 0.01f);
+  Environment::Pea* first = strategy.Target();
+  ASSERT_NE(first, nullptr);
+  first->Triggered();
+  strategy.Update(*player, 0.01f);
+  ASSERT_NE(strategy.Target(), nullptr);
+  EXPECT_NE(strategy.Target(), first);
+  EXPECT_EQ(strategy.Target(), everyCandidate(player->GetTransform().Position()));
 }
 
 TEST_F(PeaAutoplayTest, ALevelSceneNamesTheGameItStarts) {

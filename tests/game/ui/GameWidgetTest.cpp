@@ -47,6 +47,18 @@ TEST_F(GameWidgetTest, LabelsFollowTheLanguageWithinAFrame) {
   off->SetText("changed by hand");
   Step(1);
   EXPECT_EQ(off->GetText(), "Off");
+  // A label keeps what its key found: each of these must make it look again.
+  off->GetGameObject().GetComponent<LocalizationText>()->key = "on";  // a new key
+  Step(1);
+  EXPECT_EQ(off->GetText(), "On");
+  LocalizationManager::GetInstance().language = "zh";  // the language written directly, as a restore does
+  Step(1);
+  EXPECT_EQ(off->GetText(), "开");
+  LocalizationManager::Reset();  // a new table in place of the one the label looked in
+  Store().SetString("lang", "en");
+  Step(1);
+  EXPECT_EQ(off->GetText(), "On");
+  EXPECT_EQ(missing->GetText(), "");
 }
 
 TEST_F(GameWidgetTest, PictureOfTheStoredLanguageShowsFromTheFirstFrame) {
