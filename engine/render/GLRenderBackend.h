@@ -45,6 +45,12 @@ class GLRenderBackend final : public RenderBackend {
   /// no smoothing pass (a multisampled window) or no depth buffer in the window.
   void SetTwoStepSmoothing(bool on);
   bool TwoStepSmoothing() const;
+  /// Whether the shadows of the renderers that stand still go into a map of their own,
+  /// drawn again only when one of them or the sun's fit changes (the default; both draw
+  /// the same picture), and how many times that map has been drawn since start.
+  void SetKeptShadows(bool on);
+  bool KeptShadows() const;
+  int KeptShadowRedraws() const;
 
   struct Impl;
 

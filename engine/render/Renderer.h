@@ -45,6 +45,20 @@ class Renderer : public Component {
   const RenderModule* Module() const { return m_Module; }
   void SetModule(const RenderModule* module) { m_Module = module; }
 
+  /// The render module's draw lists: what the renderer showed when it was last seen to
+  /// change (world, mesh, material, tint), and for how many frames it has not changed since.
+  struct Stillness {
+    Matrix4 world;
+    const void* mesh = nullptr;
+    const void* material = nullptr;
+    float tint[4] = {0, 0, 0, 0};
+    uint32_t frames = 0;
+    uint64_t pass = 0;        // the visibility pass it was last brought up to date in
+    uint64_t batchBuild = 0;  // the module's batch build that `batch` belongs to
+    uint32_t batch = 0;
+  };
+  Stillness& Still() { return m_Still; }
+
  protected:
   Matrix4 m_World;
   Bounds m_WorldBounds;
@@ -55,6 +69,7 @@ class Renderer : public Component {
   uint32_t m_CameraMask = 0;  // bit i: seen by the i-th camera drawn this frame
   uint64_t m_Pass = 0;
   const RenderModule* m_Module = nullptr;
+  Stillness m_Still;
 };
 
 }  // namespace engine
