@@ -10,7 +10,9 @@
 // meshes; --movers N adds N boxes that bob every frame (their shadows are drawn each frame
 // over a copy of the kept map), and --no-kept-shadows / --no-merge switch those off, for
 // comparisons within one binary.
+// --screenshot FILE writes the last frame (--window WxH sets the size, 1280x720 by default).
 //   usage: gallery500 [--frames N] [--boxes N] [--movers N] [--no-kept-shadows] [--no-merge]
+//                     [--screenshot FILE] [--window WxH]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   int boxes = 500;
   int movers = 0;
   bool keptShadows = true, merge = true;
+  engine::FrontEndOptions options;
   for (int i = 1; i < argc; ++i) {
     bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--frames") == 0 && hasValue) frames = std::atoi(argv[++i]);
@@ -38,8 +41,12 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--movers") == 0 && hasValue) movers = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--no-kept-shadows") == 0) keptShadows = false;
     else if (std::strcmp(argv[i], "--no-merge") == 0) merge = false;
+    else if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue) options.screenshot = argv[++i];
+    else if (std::strcmp(argv[i], "--window") == 0 && hasValue &&
+             std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height) == 2 && options.width > 0 && options.height > 0)
+      ++i;
     else {
-      std::fprintf(stderr, "usage: gallery500 [--frames N] [--boxes N] [--movers N] [--no-kept-shadows] [--no-merge]\n");
+      std::fprintf(stderr, "usage: gallery500 [--frames N] [--boxes N] [--movers N] [--no-kept-shadows] [--no-merge] [--screenshot FILE] [--window WxH]\n");
       return 2;
     }
   }
@@ -47,7 +54,6 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   engine::Engine eng;
-  engine::FrontEndOptions options;
   options.title = "Quillmarch gallery500";
   options.stats = true;
   std::unique_ptr<engine::FrontEnd> frontEnd = engine::FrontEnd::CreateWindow();
