@@ -400,8 +400,22 @@ struct MergedVertex {
 struct GpuMerged {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  // The shape it casts (the members' shadow shapes placed in the world), made when first cast.
+  GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+  GLsizei shadowIndexCount = 0;
   uint64_t lastFrame = 0;
 };
+
+void DeleteMerged(GpuMerged& gm) {
+  glDeleteVertexArrays(1, &gm.vao);
+  glDeleteBuffers(1, &gm.vbo);
+  glDeleteBuffers(1, &gm.ibo);
+  if (gm.shadowVao) {
+    glDeleteVertexArrays(1, &gm.shadowVao);
+    glDeleteBuffers(1, &gm.shadowVbo);
+    glDeleteBuffers(1, &gm.shadowIbo);
+  }
+}
 
 struct GpuTexture {
   std::weak_ptr<TextureData> source;
@@ -504,6 +518,7 @@ struct GLRenderBackend::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuMerged> mergedMeshes;  // by batch id
   std::vector<MergedVertex> mergedVerts;
+  std::vector<Vector3> mergedShadowPositions;
   std::vector<uint32_t> mergedIndices;
   std::unordered_map<const TextureData*, GpuTexture> textures;
   std::vector<Instance> instances;
@@ -520,7 +535,8 @@ struct GLRenderBackend::Impl {
   bool Init();
   void Destroy();
   const GpuMesh& MeshFor(const Mesh& mesh);
-  const GpuMerged& MergedFor(const MergedBatch& batch);
+  GpuMerged& MergedFor(const MergedBatch& batch);
+  const GpuMerged& MergedShadowFor(const MergedBatch& batch);
   void SweepMerged();
   GLuint TextureFor(const TexturePtr& tex);
   void UploadInstances();
@@ -684,11 +700,7 @@ void GLRenderBackend::Impl::Destroy() {
     glDeleteBuffers(1, &gm.shadowIbo);
   }
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
-  for (auto& [id, gm] : mergedMeshes) {
-    glDeleteVertexArrays(1, &gm.vao);
-    glDeleteBuffers(1, &gm.vbo);
-    glDeleteBuffers(1, &gm.ibo);
-  }
+  for (auto& [id, gm] : mergedMeshes) DeleteMerged(gm);
   for (LitProgram& lp : litPrograms)
     if (lp.id) glDeleteProgram(lp.id);
   GLuint programs[] = {depth, sky, particles, overlay, post, edgeMark};
@@ -762,7 +774,7 @@ const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
   return meshes.emplace(&mesh, gm).first->second;
 }
 
-const GpuMerged& GLRenderBackend::Impl::MergedFor(const MergedBatch& batch) {
+GpuMerged& GLRenderBackend::Impl::MergedFor(const MergedBatch& batch) {
   auto it = mergedMeshes.find(batch.id);
   if (it != mergedMeshes.end()) {
     it->second.lastFrame = frame;
@@ -809,13 +821,31 @@ const GpuMerged& GLRenderBackend::Impl::MergedFor(const MergedBatch& batch) {
   return mergedMeshes.emplace(batch.id, gm).first->second;
 }
 
+const GpuMerged& GLRenderBackend::Impl::MergedShadowFor(const MergedBatch& batch) {
+  GpuMerged& gm = MergedFor(batch);
+  if (gm.shadowVao) return gm;
+  std::vector<Vector3>& positions = mergedShadowPositions;
+  positions.clear();
+  mergedIndices.clear();
+  for (const DrawItem& d : batch.members) {
+    const ShadowShape& shape = d.mesh->Shadow();
+    const uint32_t first = static_cast<uint32_t>(positions.size());
+    for (const Vector3& p : shape.positions) positions.push_back(d.world.MultiplyPoint3x4(p));
+    for (uint32_t i : shape.indices) mergedIndices.push_back(first + i);
+  }
+  MakeVertexArray(gm.shadowVao, gm.shadowVbo, gm.shadowIbo, positions.data(), positions.size() * sizeof(Vector3), mergedIndices, 3);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+  glBindVertexArray(0);
+  gm.shadowIndexCount = static_cast<GLsizei>(mergedIndices.size());
+  return gm;
+}
+
 void GLRenderBackend::Impl::SweepMerged() {
   // Batches are renamed when their members change; what was made of an old name goes.
   for (auto it = mergedMeshes.begin(); it != mergedMeshes.end();) {
     if (it->second.lastFrame + 60 < frame) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      DeleteMerged(it->second);
       it = mergedMeshes.erase(it);
     } else {
       ++it;
@@ -1043,11 +1073,24 @@ void GLRenderBackend::Impl::EndShadowTarget() {
 void GLRenderBackend::Impl::DrawCasters(const std::vector<DrawItem>& list, size_t base) {
   for (size_t i = 0; i < list.size();) {
     size_t j = i + 1;
-    while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
+    while (j < list.size() && list[j].mesh == list[i].mesh && list[j].merged == list[i].merged) ++j;
     const GpuMesh& gm = MeshFor(*list[i].mesh);
     // Closed shapes cast from their sunlit faces alone; planes and open meshes from both sides.
     if (gm.shadowClosed) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
+    if (const MergedBatch* batch = list[i].merged) {
+      // One item per batch: its members' shapes already in the world.
+      const GpuMerged& merged = MergedShadowFor(*batch);
+      glBindVertexArray(merged.shadowVao);
+      glVertexAttrib4f(4, 1, 0, 0, 0);
+      glVertexAttrib4f(5, 0, 1, 0, 0);
+      glVertexAttrib4f(6, 0, 0, 1, 0);
+      glVertexAttrib4f(7, 0, 0, 0, 1);
+      glDrawElements(GL_TRIANGLES, merged.shadowIndexCount, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls;
+      i = j;
+      continue;
+    }
     BindInstances(gm.shadowVao, base + i, false);
     glDrawElementsInstanced(GL_TRIANGLES, gm.shadowIndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;

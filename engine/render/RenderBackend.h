@@ -24,8 +24,8 @@ struct DrawItem {
   Color tint;         // material colour x renderer colour
   float depth = 0.0f;  // distance along the camera's forward, metres
   float order = 0.0f;  // opaque items: the key their batch is drawn by, nearest first
-  /// Opaque items only: set when the item stands for a batch of still renderers drawn as one
-  /// mesh (`mesh` and `material` are its members'; `world` and `tint` are not used).
+  /// Opaque items and still casters: set when the item stands for a batch of still renderers
+  /// drawn as one mesh (`mesh` and `material` are its members'; `world` and `tint` are not used).
   const MergedBatch* merged = nullptr;
 };
 
@@ -33,10 +33,12 @@ struct DrawItem {
 /// each other: a back end may draw them as one mesh made of its members, each placed by its
 /// world matrix and coloured by its tint. The batch is drawn whole when any member is seen.
 /// `id` names the member list: a new batch, or a changed one, gets a new id.
+/// When its members cast shadows it may stand in the still casters too, as one item.
 struct MergedBatch {
   uint64_t id = 0;
   std::vector<DrawItem> members;
   Bounds bounds;
+  bool castsShadows = false;
 };
 
 struct ParticleQuad {

@@ -194,7 +194,7 @@ void RenderModule::RebuildBatches() {
       if (mat->IsTransparent() || mat->stripes) continue;
       const Vector3 c = rd->WorldBounds().Center();
       members.push_back({mr, static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.y / kCell)),
-                         static_cast<int>(std::floor(c.z / kCell)), 0});
+                         static_cast<int>(std::floor(c.z / kCell)), 0, mr->CastShadows()});
     }
   }
   auto meshOf = [](const Member& m) { return m.mr->GetMesh().get(); };
@@ -207,8 +207,10 @@ void RenderModule::RebuildBatches() {
   // Groups within one cell of one mesh by way of drawing, each up to kMaxVertices.
   std::vector<size_t>& groupSizes = m_BatchGroupSizes;
   std::vector<const Material*>& groupMaterials = m_BatchGroupMaterials;
+  std::vector<uint8_t>& groupCasts = m_BatchGroupCasts;
   groupSizes.clear();
   groupMaterials.clear();
+  groupCasts.clear();
   for (size_t i = 0; i < members.size();) {
     size_t j = i + 1;
     const Member& head = members[i];
@@ -219,11 +221,15 @@ void RenderModule::RebuildBatches() {
     const size_t vertices = meshOf(head)->Vertices().size();
     for (size_t k = i; k < j; ++k) {
       const Material* mat = members[k].mr->SharedMaterial().get();
+      const uint8_t casts = members[k].casts ? 1 : 0;
       size_t g = firstGroup;
-      while (g < groupSizes.size() && !(MergesWith(*groupMaterials[g], *mat) && (groupSizes[g] + 1) * vertices <= kMaxVertices)) ++g;
+      while (g < groupSizes.size() && !(MergesWith(*groupMaterials[g], *mat) && groupCasts[g] == casts &&
+                                        (groupSizes[g] + 1) * vertices <= kMaxVertices))
+        ++g;
       if (g == groupSizes.size()) {
         groupSizes.push_back(0);
         groupMaterials.push_back(mat);
+        groupCasts.push_back(casts);
       }
       ++groupSizes[g];
       members[k].group = static_cast<uint32_t>(g);
@@ -245,6 +251,7 @@ void RenderModule::RebuildBatches() {
     MergedBatch& batch = m_Batches[b];
     const Material* mat = mr->SharedMaterial().get();
     if (batch.members.empty()) batch.bounds = mr->WorldBounds();
+    batch.castsShadows = m.casts;
     batch.members.push_back({mr->GetMesh().get(), mat, mr->World(), mat->color * mr->GetColor(), 0.0f});
     batch.bounds.Encapsulate(mr->WorldBounds().min);
     batch.bounds.Encapsulate(mr->WorldBounds().max);
@@ -254,7 +261,7 @@ void RenderModule::RebuildBatches() {
   // A batch with the members of an earlier one keeps its name, so a back end keeps what it
   // made of it.
   auto sameMembers = [](const MergedBatch& a, const MergedBatch& b) {
-    if (a.members.size() != b.members.size()) return false;
+    if (a.members.size() != b.members.size() || a.castsShadows != b.castsShadows) return false;
     for (size_t k = 0; k < a.members.size(); ++k) {
       const DrawItem &x = a.members[k], &y = b.members[k];
       if (x.mesh != y.mesh || x.material != y.material || std::memcmp(x.world.m, y.world.m, sizeof x.world.m) != 0 ||
@@ -274,6 +281,7 @@ void RenderModule::RebuildBatches() {
   }
   m_OldBatches.clear();
   m_BatchSeen.assign(m_Batches.size(), 0);
+  m_BatchCastSeen.assign(m_Batches.size(), 0);
   m_BatchBroken.assign(m_Batches.size(), 0);
 }
 
@@ -355,6 +363,7 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
   m_StillCastersMet = 0;
   m_StillCastersChanged = false;
   m_Candidates.clear();
+  m_CastCandidates.clear();
   ++m_ViewSerial;
   m_Transparent.clear();
   m_Particles.clear();
@@ -371,6 +380,10 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
       const Material* mat = mr->SharedMaterial().get();
       DrawItem item{mesh, mat, mr->World(), mat->color * mr->GetColor(), 0.0f};
       const bool still = UpdateStill(*rd, mesh, mat, item.tint);
+      if (still && InBatch(*rd) && m_Batches[rd->Still().batch].castsShadows != mr->CastShadows()) {
+        LeaveBatch(*rd);  // its batch casts as it did
+        ++m_StillChanges;
+      }
       if (rd->CameraMask() & bit) {
         item.depth = Vector3::Dot(rd->WorldBounds().Center() - v.position, v.forward);
         item.order = item.depth + rd->WorldBounds().Extents().Magnitude();
@@ -385,8 +398,13 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
       }
       if (v.sun.shadows && mr->CastShadows() && !mat->IsTransparent() && shadowFrustum.Intersects(rd->WorldBounds())) {
         if (still) {
-          m_StillCasters.push_back(item);
           MeetStillCaster(*rd, mesh);
+          if (InBatch(*rd) && m_Batches[rd->Still().batch].castsShadows) {
+            m_CastCandidates.push_back({item, rd->Still().batch});
+            m_BatchCastSeen[rd->Still().batch] = m_ViewSerial;
+          } else {
+            m_StillCasters.push_back(item);
+          }
         } else {
           m_Casters.push_back(item);
         }
@@ -412,13 +430,23 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
     item.merged = &batch;
     m_Opaque.push_back(item);
   }
+  // Likewise for the still casters: a batch one of whose members casts into the map casts whole.
+  for (const Candidate& c : m_CastCandidates)
+    if (m_BatchBroken[c.batch]) m_StillCasters.push_back(c.item);
+  for (size_t b = 0; b < m_Batches.size(); ++b) {
+    if (m_BatchCastSeen[b] != m_ViewSerial || m_BatchBroken[b]) continue;
+    const MergedBatch& batch = m_Batches[b];
+    DrawItem item{batch.members.front().mesh, batch.members.front().material, Matrix4::Identity(), Color::White(), 0.0f};
+    item.merged = &batch;
+    m_StillCasters.push_back(item);
+  }
   if (m_StillCastersMet != m_LastStillCasters.size()) {
     m_LastStillCasters.resize(m_StillCastersMet);
     m_StillCastersChanged = true;
   }
   if (m_StillCastersChanged) ++m_StillCastersRevision;
   SortOpaque();
-  auto byMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; };
+  auto byMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.merged < b.merged; };
   std::sort(m_Casters.begin(), m_Casters.end(), byMesh);
   std::sort(m_StillCasters.begin(), m_StillCasters.end(), byMesh);
   std::sort(m_Transparent.begin(), m_Transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });

@@ -123,7 +123,9 @@ class RenderModule final : public EngineModule {
     DrawItem item;
     uint32_t batch;
   };
-  std::vector<Candidate> m_Candidates;  // this view's visible members of batches
+  std::vector<Candidate> m_Candidates;        // this view's visible members of batches
+  std::vector<Candidate> m_CastCandidates;    // this view's still casters in batches
+  std::vector<uint64_t> m_BatchCastSeen;      // per batch: the last view with a member casting
   uint64_t m_BatchBuild = 0;            // 0: none built yet
   uint64_t m_StillChanges = 0, m_BatchesBuiltAt = 0;
   uint64_t m_ViewSerial = 0;
@@ -133,10 +135,12 @@ class RenderModule final : public EngineModule {
     MeshRenderer* mr;
     int cx, cy, cz;
     uint32_t group;
+    bool casts;
   };
   std::vector<BatchMember> m_BatchMembers;
   std::vector<size_t> m_BatchGroupSizes;
   std::vector<const Material*> m_BatchGroupMaterials;
+  std::vector<uint8_t> m_BatchGroupCasts;
   std::vector<uint32_t> m_BatchOfGroup;
   void MeetStillCaster(const Renderer& rd, const Mesh* mesh);
   std::vector<ParticleQuad> m_Particles;

@@ -22,7 +22,7 @@ namespace {
 
 struct Recorded {
   std::vector<DrawItem> drawn;  // opaque items, merged batches opened into their members
-  size_t mergedItems = 0;
+  size_t mergedItems = 0, mergedCasters = 0;
   std::vector<DrawItem> movers, still;
   uint64_t stillRevision = 0;
 };
@@ -44,7 +44,15 @@ class RecordingBackend final : public RenderBackend {
       for (const DrawItem& m : d.merged->members) m_Out.drawn.push_back(m);
     }
     m_Out.movers = *v.casters;
-    m_Out.still = *v.stillCasters;
+    for (const DrawItem& d : *v.stillCasters) {
+      if (!d.merged) {
+        m_Out.still.push_back(d);
+        continue;
+      }
+      ++m_Out.mergedCasters;
+      EXPECT_TRUE(d.merged->castsShadows);
+      for (const DrawItem& m : d.merged->members) m_Out.still.push_back(m);
+    }
     m_Out.stillRevision = v.stillCastersRevision;
   }
 
@@ -169,6 +177,7 @@ TEST_F(StillDrawListTest, StillCastersChangeTheirRevisionWhenOneOfThemChanges) {
   Step(5);
   EXPECT_EQ(m_Rec.stillRevision, revision) << "a still scene keeps its revision";
 
+  EXPECT_GT(m_Rec.mergedCasters, 0u) << "still boxes cast as merged batches";
   auto inList = [](const std::vector<DrawItem>& list, const MeshRenderer& mr) {
     for (const DrawItem& d : list)
       if (SameWorld(d.world, mr.World()) && d.mesh == mr.GetMesh().get()) return true;
@@ -199,6 +208,11 @@ TEST_F(StillDrawListTest, StillCastersChangeTheirRevisionWhenOneOfThemChanges) {
     if (mover) {
       EXPECT_TRUE(inList(m_Rec.movers, *mover)) << c.what << ": casts where it is now, from the movers";
       EXPECT_FALSE(inList(m_Rec.still, *mover)) << c.what;
+    }
+    // Every still caster casts exactly once, and nothing casts that does not.
+    for (MeshRenderer* mr : m_Boxes) {
+      const bool casts = mr->GetGameObject().ActiveInHierarchy() && mr->CastShadows() && !mr->SharedMaterial()->IsTransparent();
+      EXPECT_EQ(inList(m_Rec.still, *mr) || inList(m_Rec.movers, *mr), casts) << c.what << ": " << mr->Name();
     }
     Step(static_cast<int>(RenderModule::kStillFrames) + 1);
     if (mover) {

@@ -498,11 +498,12 @@ TEST_F(WindowRenderTest, KeptShadowsAndMergedBoxesDrawWhatFreshOnesDraw) {
     EXPECT_LE(d.differing, 12u) << "a moving box, frame " << f << ": worst " << d.worst;
   }
 
-  // The camera moves (the fit moves every frame), then stops: the map follows the fit.
+  // The camera moves (the fit moves, and everything is drawn into the frame's map, the still
+  // boxes as merged batches), then stops: the kept map follows the fit.
   Transform& cam = GameObject::Find("Cam")->GetTransform();
-  for (int f = 0; f < 4; ++f) {
+  for (int f = 1; f < 4; ++f) {
     cam.SetPosition({0.7f * static_cast<float>(f), 4, -10});
-    ReadBackAfter(1, *fe, *gl, kept);
+    both("the camera moving");
   }
   both("the camera stopped");
   fe->Shutdown();
