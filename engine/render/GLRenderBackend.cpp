@@ -395,6 +395,35 @@ struct GpuMesh {
   bool shadowClosed = false;
 };
 
+// A merged batch of still renderers: its members' vertices placed in the world and
+// coloured by their tints, drawn as one mesh.
+struct MergedVertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  float color[4];
+};
+
+struct GpuMerged {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  // The shape it casts (the members' shadow shapes placed in the world), made when first cast.
+  GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+  GLsizei shadowIndexCount = 0;
+  uint64_t lastFrame = 0;
+};
+
+void DeleteMerged(GpuMerged& gm) {
+  glDeleteVertexArrays(1, &gm.vao);
+  glDeleteBuffers(1, &gm.vbo);
+  glDeleteBuffers(1, &gm.ibo);
+  if (gm.shadowVao) {
+    glDeleteVertexArrays(1, &gm.shadowVao);
+    glDeleteBuffers(1, &gm.shadowVbo);
+    glDeleteBuffers(1, &gm.shadowIbo);
+  }
+}
+
 struct GpuTexture {
   std::weak_ptr<TextureData> source;
   GLuint id = 0;
@@ -479,6 +508,16 @@ struct GLRenderBackend::Impl {
   uint64_t overlayRevision = 0;  // the draw list revision in the overlay buffers
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 2048;  // texels a side; RenderModule snaps the shadow centre to this grid
+  // The map of the still casters, kept while neither they nor the sun's fit change: a
+  // frame with nothing moving samples it as it is; otherwise it is copied into the frame's
+  // map and the moving casters are drawn over it. A fit that moves every frame (a camera
+  // on the move) draws everything into the frame's map, as without keeping.
+  GLuint keptFbo = 0, keptTex = 0;
+  bool keepShadows = true;
+  bool keptValid = false;
+  uint64_t keptRevision = 0;
+  Matrix4 keptViewProj, lastFitViewProj;
+  int keptRedraws = 0;  // since start, for tests
   GLuint white = 0;
   // Single-sampled copy of the window for read-backs: a multisampled window is resolved
   // into it first, so a screenshot shows the antialiased edges the window shows.
@@ -489,6 +528,10 @@ struct GLRenderBackend::Impl {
   std::deque<GLsync> fences;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuMerged> mergedMeshes;  // by batch id
+  std::vector<MergedVertex> mergedVerts;
+  std::vector<Vector3> mergedShadowPositions;
+  std::vector<uint32_t> mergedIndices;
   std::unordered_map<const TextureData*, GpuTexture> textures;
   std::vector<Instance> instances;
   // This view's opaque items in the order drawn (OrderOpaque), and per item its way of
@@ -504,11 +547,17 @@ struct GLRenderBackend::Impl {
   bool Init();
   void Destroy();
   const GpuMesh& MeshFor(const Mesh& mesh);
+  GpuMerged& MergedFor(const MergedBatch& batch);
+  const GpuMerged& MergedShadowFor(const MergedBatch& batch);
+  void SweepMerged();
   GLuint TextureFor(const TexturePtr& tex);
   void UploadInstances();
   void BindInstances(GLuint vao, size_t first, bool tint);
   void DrawSky(const ViewData& v);
-  void DrawShadows(const ViewData& v, size_t casterBase);
+  GLuint DrawShadows(const ViewData& v, size_t casterBase, size_t stillBase);
+  void DrawCasters(const std::vector<DrawItem>& list, size_t base);
+  void BeginShadowTarget(GLuint fbo, const Matrix4& viewProj);
+  void EndShadowTarget();
   void OrderOpaque(const std::vector<DrawItem>& list);
   void DrawOpaque(const ViewData& v, size_t base);
   void DrawTransparent(const ViewData& v, size_t base);
@@ -613,27 +662,34 @@ bool GLRenderBackend::Impl::Init() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo);
   glBindVertexArray(0);
 
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error(fmt::format("GL back end: the shadow map framebuffer is incomplete (status 0x{:x})", status));
-    return false;
-  }
+  // The frame's shadow map and the kept map of the still casters, alike.
+  auto makeShadowMap = [&](GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Error(fmt::format("GL back end: the shadow map framebuffer is incomplete (status 0x{:x})", status));
+      return false;
+    }
+    return true;
+  };
+  if (!makeShadowMap(shadowTex, shadowFbo)) return false;
+  // Without a kept map every frame draws all its casters.
+  if (!makeShadowMap(keptTex, keptFbo)) keepShadows = false;
 
   const uint8_t px[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
@@ -657,6 +713,7 @@ void GLRenderBackend::Impl::Destroy() {
     glDeleteBuffers(1, &gm.shadowIbo);
   }
   for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
+  for (auto& [id, gm] : mergedMeshes) DeleteMerged(gm);
   for (LitProgram& lp : litPrograms)
     if (lp.id) glDeleteProgram(lp.id);
   GLuint programs[] = {depth, sky, particles, overlay[0], overlay[1], overlay[2], post, edgeMark};
@@ -668,6 +725,8 @@ void GLRenderBackend::Impl::Destroy() {
   glDeleteBuffers(5, buffers);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
+  if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
+  if (keptTex) glDeleteTextures(1, &keptTex);
   glDeleteTextures(1, &white);
   if (upscale) glDeleteProgram(upscale);
   if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
@@ -726,6 +785,85 @@ const GpuMesh& GLRenderBackend::Impl::MeshFor(const Mesh& mesh) {
   gm.shadowClosed = shadow.closed;
   glBindVertexArray(0);
   return meshes.emplace(&mesh, gm).first->second;
+}
+
+GpuMerged& GLRenderBackend::Impl::MergedFor(const MergedBatch& batch) {
+  auto it = mergedMeshes.find(batch.id);
+  if (it != mergedMeshes.end()) {
+    it->second.lastFrame = frame;
+    return it->second;
+  }
+  // Each vertex as the lit vertex shader would place it for the member's instance: the
+  // world matrix M, and the normal through M * S^-2 (left unnormalised, as there).
+  mergedVerts.clear();
+  mergedIndices.clear();
+  for (const DrawItem& d : batch.members) {
+    const float* m = d.world.m;
+    const float s2[3] = {m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                         m[8] * m[8] + m[9] * m[9] + m[10] * m[10]};
+    const uint32_t first = static_cast<uint32_t>(mergedVerts.size());
+    for (const MeshVertex& mv : d.mesh->Vertices()) {
+      MergedVertex out;
+      const Vector3& p = mv.position;
+      const float n[3] = {mv.normal.x / s2[0], mv.normal.y / s2[1], mv.normal.z / s2[2]};
+      for (int r = 0; r < 3; ++r) {
+        out.pos[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+        out.normal[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
+      }
+      out.uv[0] = mv.uv.x;
+      out.uv[1] = mv.uv.y;
+      const float tint[4] = {d.tint.r, d.tint.g, d.tint.b, d.tint.a};
+      for (int c = 0; c < 4; ++c) out.color[c] = static_cast<float>(mv.color[c]) / 255.0f * tint[c];
+      mergedVerts.push_back(out);
+    }
+    for (uint32_t i : d.mesh->Indices()) mergedIndices.push_back(first + i);
+  }
+  GpuMerged gm;
+  MakeVertexArray(gm.vao, gm.vbo, gm.ibo, mergedVerts.data(), mergedVerts.size() * sizeof(MergedVertex), mergedIndices, 3);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, color)));
+  glBindVertexArray(0);
+  gm.indexCount = static_cast<GLsizei>(mergedIndices.size());
+  gm.lastFrame = frame;
+  return mergedMeshes.emplace(batch.id, gm).first->second;
+}
+
+const GpuMerged& GLRenderBackend::Impl::MergedShadowFor(const MergedBatch& batch) {
+  GpuMerged& gm = MergedFor(batch);
+  if (gm.shadowVao) return gm;
+  std::vector<Vector3>& positions = mergedShadowPositions;
+  positions.clear();
+  mergedIndices.clear();
+  for (const DrawItem& d : batch.members) {
+    const ShadowShape& shape = d.mesh->Shadow();
+    const uint32_t first = static_cast<uint32_t>(positions.size());
+    for (const Vector3& p : shape.positions) positions.push_back(d.world.MultiplyPoint3x4(p));
+    for (uint32_t i : shape.indices) mergedIndices.push_back(first + i);
+  }
+  MakeVertexArray(gm.shadowVao, gm.shadowVbo, gm.shadowIbo, positions.data(), positions.size() * sizeof(Vector3), mergedIndices, 3);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+  glBindVertexArray(0);
+  gm.shadowIndexCount = static_cast<GLsizei>(mergedIndices.size());
+  return gm;
+}
+
+void GLRenderBackend::Impl::SweepMerged() {
+  // Batches are renamed when their members change; what was made of an old name goes.
+  for (auto it = mergedMeshes.begin(); it != mergedMeshes.end();) {
+    if (it->second.lastFrame + 60 < frame) {
+      DeleteMerged(it->second);
+      it = mergedMeshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 GLuint GLRenderBackend::Impl::TextureFor(const TexturePtr& tex) {
@@ -928,32 +1066,84 @@ void GLRenderBackend::Impl::DrawSky(const ViewData& v) {
   glDepthMask(GL_TRUE);
 }
 
-void GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t base) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+void GLRenderBackend::Impl::BeginShadowTarget(GLuint fbo, const Matrix4& viewProj) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, shadowSize, shadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(depth);
-  glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, v.sun.shadowViewProj.m);
-  const auto& list = *v.casters;
+  glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, viewProj.m);
+}
+
+void GLRenderBackend::Impl::EndShadowTarget() {
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+  glViewport(0, 0, drawWidth, drawHeight);
+}
+
+void GLRenderBackend::Impl::DrawCasters(const std::vector<DrawItem>& list, size_t base) {
   for (size_t i = 0; i < list.size();) {
     size_t j = i + 1;
-    while (j < list.size() && list[j].mesh == list[i].mesh) ++j;
+    while (j < list.size() && list[j].mesh == list[i].mesh && list[j].merged == list[i].merged) ++j;
     const GpuMesh& gm = MeshFor(*list[i].mesh);
     // Closed shapes cast from their sunlit faces alone; planes and open meshes from both sides.
     if (gm.shadowClosed) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
+    if (const MergedBatch* batch = list[i].merged) {
+      // One item per batch: its members' shapes already in the world.
+      const GpuMerged& merged = MergedShadowFor(*batch);
+      glBindVertexArray(merged.shadowVao);
+      glVertexAttrib4f(4, 1, 0, 0, 0);
+      glVertexAttrib4f(5, 0, 1, 0, 0);
+      glVertexAttrib4f(6, 0, 0, 1, 0);
+      glVertexAttrib4f(7, 0, 0, 0, 1);
+      glDrawElements(GL_TRIANGLES, merged.shadowIndexCount, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls;
+      i = j;
+      continue;
+    }
     BindInstances(gm.shadowVao, base + i, false);
     glDrawElementsInstanced(GL_TRIANGLES, gm.shadowIndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
     ++drawCalls;
     i = j;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_CULL_FACE);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
-  glViewport(0, 0, drawWidth, drawHeight);
+}
+
+// Returns the map the lit pass samples this view.
+GLuint GLRenderBackend::Impl::DrawShadows(const ViewData& v, size_t moverBase, size_t stillBase) {
+  const Matrix4& vp = v.sun.shadowViewProj;
+  const auto same = [](const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; };
+  const bool steady = same(vp, lastFitViewProj);
+  lastFitViewProj = vp;
+  bool kept = keepShadows && keptValid && keptRevision == v.stillCastersRevision && same(vp, keptViewProj);
+  // The kept map is drawn again once the fit holds for a second frame: while it moves
+  // every frame, a map of its own would only be drawn and copied for nothing.
+  if (keepShadows && !kept && steady && !v.stillCasters->empty()) {
+    BeginShadowTarget(keptFbo, vp);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(*v.stillCasters, stillBase);
+    EndShadowTarget();
+    keptValid = true;
+    keptRevision = v.stillCastersRevision;
+    keptViewProj = vp;
+    kept = true;
+    ++keptRedraws;
+  }
+  if (kept && v.casters->empty()) return keptTex;
+  BeginShadowTarget(shadowFbo, vp);
+  if (kept) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
+    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFbo);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(*v.stillCasters, stillBase);
+  }
+  DrawCasters(*v.casters, moverBase);
+  EndShadowTarget();
+  return shadowTex;
 }
 
 LitProgram* GLRenderBackend::Impl::LinkLit(unsigned variant) {
@@ -1052,10 +1242,14 @@ void GLRenderBackend::Impl::OrderOpaque(const std::vector<DrawItem>& list) {
     }
     opaqueState[i] = lastState;
   }
-  auto sameBatch = [&](uint32_t a, uint32_t b) { return list[a].mesh == list[b].mesh && opaqueState[a] == opaqueState[b]; };
+  // A merged batch draws on its own.
+  auto sameBatch = [&](uint32_t a, uint32_t b) {
+    return list[a].mesh == list[b].mesh && opaqueState[a] == opaqueState[b] && list[a].merged == list[b].merged;
+  };
   std::sort(opaqueOrder.begin(), opaqueOrder.end(), [&](uint32_t a, uint32_t b) {
     if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
     if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    if (list[a].merged != list[b].merged) return list[a].merged < list[b].merged;
     return a < b;
   });
   for (size_t i = 0; i < n;) {
@@ -1069,6 +1263,7 @@ void GLRenderBackend::Impl::OrderOpaque(const std::vector<DrawItem>& list) {
     if (opaqueGroupOrder[a] != opaqueGroupOrder[b]) return opaqueGroupOrder[a] < opaqueGroupOrder[b];
     if (list[a].mesh != list[b].mesh) return list[a].mesh < list[b].mesh;
     if (opaqueState[a] != opaqueState[b]) return opaqueState[a] < opaqueState[b];
+    if (list[a].merged != list[b].merged) return list[a].merged < list[b].merged;
     if (list[a].depth != list[b].depth) return list[a].depth < list[b].depth;
     return a < b;
   });
@@ -1080,8 +1275,25 @@ void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
   for (size_t i = 0; i < n;) {
     const uint32_t head = opaqueOrder[i];
     size_t j = i + 1;
-    while (j < n && list[opaqueOrder[j]].mesh == list[head].mesh && opaqueState[opaqueOrder[j]] == opaqueState[head]) ++j;
+    while (j < n && list[opaqueOrder[j]].mesh == list[head].mesh && opaqueState[opaqueOrder[j]] == opaqueState[head] &&
+           list[opaqueOrder[j]].merged == list[head].merged)
+      ++j;
     SetMaterial(*list[head].material);
+    if (const MergedBatch* batch = list[head].merged) {
+      // One mesh in world space (a batch is one item, so the run is this item alone): the
+      // instance attributes stand at one unscaled white instance.
+      const GpuMerged& gm = MergedFor(*batch);
+      glBindVertexArray(gm.vao);
+      glVertexAttrib4f(4, 1, 0, 0, 0);
+      glVertexAttrib4f(5, 0, 1, 0, 0);
+      glVertexAttrib4f(6, 0, 0, 1, 0);
+      glVertexAttrib4f(7, 0, 0, 0, 1);
+      glVertexAttrib4f(8, 1, 1, 1, 1);
+      glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls;
+      i = j;
+      continue;
+    }
     const GpuMesh& gm = MeshFor(*list[head].mesh);
     BindInstances(gm.vao, base + i, true);
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
@@ -1189,6 +1401,7 @@ void GLRenderBackend::BeginFrame(int width, int height) {
   m.height = std::max(1, height);
   m.drawCalls = 0;
   if (++m.frame % 600 == 0) m.SweepTextures();
+  if (m.frame % 60 == 0) m.SweepMerged();
   m.ChooseSceneTarget();
   glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
   glViewport(0, 0, m.drawWidth, m.drawHeight);
@@ -1224,12 +1437,14 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   for (uint32_t i : m.opaqueOrder) PushInstance(m, (*v.opaque)[i]);
   size_t casterBase = m.instances.size();
   push(*v.casters);
+  size_t stillBase = m.instances.size();
+  push(*v.stillCasters);
   size_t transparentBase = m.instances.size();
   push(*v.transparent);
   m.UploadInstances();
 
-  bool shadows = v.sun.present && v.sun.shadows && !v.casters->empty();
-  if (shadows) m.DrawShadows(v, casterBase);
+  bool shadows = v.sun.present && v.sun.shadows && !(v.casters->empty() && v.stillCasters->empty());
+  GLuint shadowMap = shadows ? m.DrawShadows(v, casterBase, stillBase) : m.shadowTex;
 
   // A sky gradient is drawn after the opaque meshes (DrawSky) and covers every pixel they
   // leave, so a software renderer does not clear the colour under it.
@@ -1268,7 +1483,7 @@ void GLRenderBackend::DrawView(const ViewData& v) {
   lv.fogStart = v.fogStart;
   lv.fogEnd = v.fogEnd;
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
   m.DrawOpaque(v, 0);
   if (v.clear && v.skyGradient) m.DrawSky(v);
   m.DrawTransparent(v, transparentBase);
@@ -1353,6 +1568,12 @@ void GLRenderBackend::EndFrame() {
 }
 
 void GLRenderBackend::SetLitVariants(bool on) { m_Impl->litVariants = on; }
+void GLRenderBackend::SetKeptShadows(bool on) {
+  m_Impl->keepShadows = on && m_Impl->keptFbo;
+  m_Impl->keptValid = false;
+}
+bool GLRenderBackend::KeptShadows() const { return m_Impl->keepShadows; }
+int GLRenderBackend::KeptShadowRedraws() const { return m_Impl->keptRedraws; }
 void GLRenderBackend::SetTwoStepSmoothing(bool on) { m_Impl->twoStep = on && m_Impl->edgeMark && m_Impl->smoothEdges; }
 bool GLRenderBackend::TwoStepSmoothing() const { return m_Impl->twoStep && m_Impl->smoothEdges && m_Impl->smoothingWanted; }
 bool GLRenderBackend::LitVariants() const { return m_Impl->litVariants; }

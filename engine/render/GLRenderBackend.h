@@ -50,6 +50,12 @@ class GLRenderBackend final : public RenderBackend {
   /// target, and its edges stay as the rasteriser drew them (the browser benches try this
   /// on a page drawn on the CPU).
   void SetEdgeSmoothing(bool on);
+  /// Whether the shadows of the renderers that stand still go into a map of their own,
+  /// drawn again only when one of them or the sun's fit changes (the default; both draw
+  /// the same picture), and how many times that map has been drawn since start.
+  void SetKeptShadows(bool on);
+  bool KeptShadows() const;
+  int KeptShadowRedraws() const;
 
   struct Impl;
 

@@ -7,6 +7,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Matrix4.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ namespace engine {
 class DrawList2D;
 class Mesh;
 class Material;
+struct MergedBatch;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
@@ -22,6 +24,21 @@ struct DrawItem {
   Color tint;         // material colour x renderer colour
   float depth = 0.0f;  // distance along the camera's forward, metres
   float order = 0.0f;  // opaque items: the key their batch is drawn by, nearest first
+  /// Opaque items and still casters: set when the item stands for a batch of still renderers
+  /// drawn as one mesh (`mesh` and `material` are its members'; `world` and `tint` are not used).
+  const MergedBatch* merged = nullptr;
+};
+
+/// Renderers that have stood still for a while and share a mesh and a way of drawing, near
+/// each other: a back end may draw them as one mesh made of its members, each placed by its
+/// world matrix and coloured by its tint. The batch is drawn whole when any member is seen.
+/// `id` names the member list: a new batch, or a changed one, gets a new id.
+/// When its members cast shadows it may stand in the still casters too, as one item.
+struct MergedBatch {
+  uint64_t id = 0;
+  std::vector<DrawItem> members;
+  Bounds bounds;
+  bool castsShadows = false;
 };
 
 struct ParticleQuad {
@@ -50,10 +67,15 @@ struct ViewData {
   float fogStart = 80.0f, fogEnd = 400.0f;
   SunData sun;
   /// Opaque items in instancing batches (runs of one mesh and material), the batches
-  /// and the items within each nearest first; shadow casters by mesh; transparent items
-  /// and particles back to front.
+  /// and the items within each nearest first; shadow casters by mesh, the ones that move
+  /// and the ones that have stood still for a while apart; transparent items and particles
+  /// back to front.
   const std::vector<DrawItem>* opaque = nullptr;
   const std::vector<DrawItem>* casters = nullptr;
+  const std::vector<DrawItem>* stillCasters = nullptr;
+  /// Changes whenever the list of still casters does (one added, removed, moved, hidden or
+  /// changed): while it and the sun's fit stay the same, a map of them may be kept.
+  uint64_t stillCastersRevision = 0;
   const std::vector<DrawItem>* transparent = nullptr;
   const std::vector<ParticleQuad>* particles = nullptr;
 };

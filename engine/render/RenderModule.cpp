@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
@@ -54,8 +55,11 @@ void RenderModule::Add(Renderer& r) {
   if (std::find(m_Renderers.begin(), m_Renderers.end(), &r) == m_Renderers.end()) m_Renderers.push_back(&r);
   r.SetModule(this);
   r.Unpark();
+  if (r.Still().frames >= kStillFrames) ++m_StillChanges;  // shown again where it stood
 }
 void RenderModule::Remove(Renderer& r) {
+  LeaveBatch(r);
+  if (r.Still().frames >= kStillFrames) ++m_StillChanges;
   RemoveFrom(m_Renderers, &r);
   if (r.Module() == this) r.SetModule(nullptr);
 }
@@ -218,20 +222,198 @@ void RenderModule::FitShadow(const Camera& cam, const Light& sun, SunData& out) 
   out.shadowViewProj = proj * lightView;
 }
 
+bool RenderModule::UpdateStill(Renderer& rd, const Mesh* mesh, const Material* material, const Color& tint) {
+  // Once a visibility pass, whatever the number of cameras.
+  Renderer::Stillness& st = rd.Still();
+  if (st.pass != m_Pass) {
+    st.pass = m_Pass;
+    const float t[4] = {tint.r, tint.g, tint.b, tint.a};
+    if (st.mesh != mesh || st.material != material || std::memcmp(st.tint, t, sizeof t) != 0 ||
+        std::memcmp(st.world.m, rd.World().m, sizeof st.world.m) != 0) {
+      st.world = rd.World();
+      st.mesh = mesh;
+      st.material = material;
+      std::memcpy(st.tint, t, sizeof t);
+      if (st.frames >= kStillFrames) {
+        ++m_StillChanges;
+        LeaveBatch(rd);
+      }
+      st.frames = 0;
+    } else if (st.frames < kStillFrames) {
+      if (++st.frames == kStillFrames) ++m_StillChanges;
+    }
+  }
+  return st.frames >= kStillFrames;
+}
+
+void RenderModule::SetMergeStill(bool on) {
+  if (on == m_MergeStill) return;
+  m_MergeStill = on;
+  ++m_StillChanges;
+}
+
+bool RenderModule::InBatch(Renderer& rd) const { return m_BatchBuild != 0 && rd.Still().batchBuild == m_BatchBuild; }
+
+void RenderModule::LeaveBatch(Renderer& rd) {
+  if (!InBatch(rd)) return;
+  m_BatchBroken[rd.Still().batch] = 1;
+  rd.Still().batchBuild = 0;
+}
+
+namespace {
+// Materials that draw alike apart from their colour, which a merged batch carries per vertex.
+// Stripes lie in each object's own space, so a striped material is never merged.
+bool MergesWith(const Material& a, const Material& b) {
+  return a.mode == b.mode && a.texture == b.texture && a.gloss == b.gloss && !a.stripes && !b.stripes;
+}
+}  // namespace
+
+void RenderModule::RebuildBatches() {
+  // Still, opaque, unstriped mesh renderers, grouped by mesh, way of drawing and a cell of
+  // kCell metres: a batch is drawn whole whenever one member is seen, so its members stay
+  // near each other, and a batch nearer the camera is still drawn before one behind it.
+  constexpr float kCell = 8.0f;
+  constexpr size_t kMaxVertices = 65536;
+  m_BatchesBuiltAt = m_StillChanges;
+  ++m_BatchBuild;
+  m_OldBatches.swap(m_Batches);
+  m_Batches.clear();
+  using Member = BatchMember;
+  // Rebuilt rarely (when something turns still or starts to move); kept for its capacity.
+  std::vector<Member>& members = m_BatchMembers;
+  members.clear();
+  if (m_MergeStill) {
+    for (Renderer* rd : m_Renderers) {
+      auto* mr = dynamic_cast<MeshRenderer*>(rd);
+      if (!mr || !mr->GetMesh() || rd->Still().frames < kStillFrames) continue;
+      const Material* mat = mr->SharedMaterial().get();
+      if (mat->IsTransparent() || mat->stripes) continue;
+      const Vector3 c = rd->WorldBounds().Center();
+      members.push_back({mr, static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.y / kCell)),
+                         static_cast<int>(std::floor(c.z / kCell)), 0, mr->CastShadows()});
+    }
+  }
+  auto meshOf = [](const Member& m) { return m.mr->GetMesh().get(); };
+  std::stable_sort(members.begin(), members.end(), [&](const Member& a, const Member& b) {
+    if (meshOf(a) != meshOf(b)) return meshOf(a) < meshOf(b);
+    if (a.cx != b.cx) return a.cx < b.cx;
+    if (a.cy != b.cy) return a.cy < b.cy;
+    return a.cz < b.cz;
+  });
+  // Groups within one cell of one mesh by way of drawing, each up to kMaxVertices.
+  std::vector<size_t>& groupSizes = m_BatchGroupSizes;
+  std::vector<const Material*>& groupMaterials = m_BatchGroupMaterials;
+  std::vector<uint8_t>& groupCasts = m_BatchGroupCasts;
+  groupSizes.clear();
+  groupMaterials.clear();
+  groupCasts.clear();
+  for (size_t i = 0; i < members.size();) {
+    size_t j = i + 1;
+    const Member& head = members[i];
+    while (j < members.size() && meshOf(members[j]) == meshOf(head) && members[j].cx == head.cx && members[j].cy == head.cy &&
+           members[j].cz == head.cz)
+      ++j;
+    const size_t firstGroup = groupSizes.size();
+    const size_t vertices = meshOf(head)->Vertices().size();
+    for (size_t k = i; k < j; ++k) {
+      const Material* mat = members[k].mr->SharedMaterial().get();
+      const uint8_t casts = members[k].casts ? 1 : 0;
+      size_t g = firstGroup;
+      while (g < groupSizes.size() && !(MergesWith(*groupMaterials[g], *mat) && groupCasts[g] == casts &&
+                                        (groupSizes[g] + 1) * vertices <= kMaxVertices))
+        ++g;
+      if (g == groupSizes.size()) {
+        groupSizes.push_back(0);
+        groupMaterials.push_back(mat);
+        groupCasts.push_back(casts);
+      }
+      ++groupSizes[g];
+      members[k].group = static_cast<uint32_t>(g);
+    }
+    i = j;
+  }
+  // A group of one gains nothing: its member stays an item of its own.
+  std::vector<uint32_t>& batchOf = m_BatchOfGroup;
+  batchOf.assign(groupSizes.size(), UINT32_MAX);
+  for (size_t g = 0; g < groupSizes.size(); ++g) {
+    if (groupSizes[g] < 2) continue;
+    batchOf[g] = static_cast<uint32_t>(m_Batches.size());
+    m_Batches.emplace_back();
+  }
+  for (const Member& m : members) {
+    MeshRenderer* mr = m.mr;
+    const uint32_t b = batchOf[m.group];
+    if (b == UINT32_MAX) continue;
+    MergedBatch& batch = m_Batches[b];
+    const Material* mat = mr->SharedMaterial().get();
+    if (batch.members.empty()) batch.bounds = mr->WorldBounds();
+    batch.castsShadows = m.casts;
+    batch.members.push_back({mr->GetMesh().get(), mat, mr->World(), mat->color * mr->GetColor(), 0.0f});
+    batch.bounds.Encapsulate(mr->WorldBounds().min);
+    batch.bounds.Encapsulate(mr->WorldBounds().max);
+    mr->Still().batchBuild = m_BatchBuild;
+    mr->Still().batch = b;
+  }
+  // A batch with the members of an earlier one keeps its name, so a back end keeps what it
+  // made of it.
+  auto sameMembers = [](const MergedBatch& a, const MergedBatch& b) {
+    if (a.members.size() != b.members.size() || a.castsShadows != b.castsShadows) return false;
+    for (size_t k = 0; k < a.members.size(); ++k) {
+      const DrawItem &x = a.members[k], &y = b.members[k];
+      if (x.mesh != y.mesh || x.material != y.material || std::memcmp(x.world.m, y.world.m, sizeof x.world.m) != 0 ||
+          x.tint.r != y.tint.r || x.tint.g != y.tint.g || x.tint.b != y.tint.b || x.tint.a != y.tint.a)
+        return false;
+    }
+    return true;
+  };
+  for (MergedBatch& batch : m_Batches) {
+    for (MergedBatch& old : m_OldBatches)
+      if (old.id != 0 && sameMembers(batch, old)) {
+        batch.id = old.id;
+        old.id = 0;
+        break;
+      }
+    if (batch.id == 0) batch.id = ++m_NextBatchId;
+  }
+  m_OldBatches.clear();
+  m_BatchSeen.assign(m_Batches.size(), 0);
+  m_BatchCastSeen.assign(m_Batches.size(), 0);
+  m_BatchBroken.assign(m_Batches.size(), 0);
+}
+
+void RenderModule::MeetStillCaster(const Renderer& rd, const Mesh* mesh) {
+  // Compared with last time's list as it is met, rewriting it where it differs.
+  const StillCaster c{&rd, mesh};
+  if (m_StillCastersMet < m_LastStillCasters.size()) {
+    if (!(m_LastStillCasters[m_StillCastersMet] == c)) {
+      m_LastStillCasters[m_StillCastersMet] = c;
+      m_StillCastersChanged = true;
+    }
+  } else {
+    m_LastStillCasters.push_back(c);
+    m_StillCastersChanged = true;
+  }
+  ++m_StillCastersMet;
+}
+
 void RenderModule::SortOpaque() {
   // Nearest first, so that the depth test turns away what lies behind before it is shaded
   // (a software renderer pays for every shaded pixel). A batch goes by its nearest item,
   // and an item by the far side of its bounds: the big ground pieces everything stands
   // on come after what stands on them, and a floor laid over a meadow before the meadow.
+  // A merged batch is a batch of its own.
   auto byBatch = [](const DrawItem& a, const DrawItem& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.material != b.material) return a.material < b.material;
+    if (a.merged != b.merged) return a.merged < b.merged;
     return a.order < b.order;
   };
   std::sort(m_Opaque.begin(), m_Opaque.end(), byBatch);
   for (size_t i = 0; i < m_Opaque.size();) {
     size_t j = i + 1;
-    while (j < m_Opaque.size() && m_Opaque[j].mesh == m_Opaque[i].mesh && m_Opaque[j].material == m_Opaque[i].material) ++j;
+    while (j < m_Opaque.size() && m_Opaque[j].mesh == m_Opaque[i].mesh && m_Opaque[j].material == m_Opaque[i].material &&
+           m_Opaque[j].merged == m_Opaque[i].merged)
+      ++j;
     for (size_t k = i + 1; k < j; ++k) m_Opaque[k].order = m_Opaque[i].order;
     i = j;
   }
@@ -239,6 +421,7 @@ void RenderModule::SortOpaque() {
     if (a.order != b.order) return a.order < b.order;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.material != b.material) return a.material < b.material;
+    if (a.merged != b.merged) return a.merged < b.merged;
     return a.depth < b.depth;
   });
 }
@@ -272,6 +455,12 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
 
   m_Opaque.clear();
   m_Casters.clear();
+  m_StillCasters.clear();
+  m_StillCastersMet = 0;
+  m_StillCastersChanged = false;
+  m_Candidates.clear();
+  m_CastCandidates.clear();
+  ++m_ViewSerial;
   m_Transparent.clear();
   m_Particles.clear();
   const uint32_t bit = 1u << camIndex;
@@ -280,16 +469,42 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
     if (!rd) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
       const Mesh* mesh = mr->GetMesh().get();
-      if (!mesh) continue;
+      if (!mesh) {
+        LeaveBatch(*rd);
+        continue;
+      }
       const Material* mat = mr->SharedMaterial().get();
       DrawItem item{mesh, mat, mr->World(), mat->color * mr->GetColor(), 0.0f};
+      const bool still = UpdateStill(*rd, mesh, mat, item.tint);
+      if (still && InBatch(*rd) && m_Batches[rd->Still().batch].castsShadows != mr->CastShadows()) {
+        LeaveBatch(*rd);  // its batch casts as it did
+        ++m_StillChanges;
+      }
       if (rd->CameraMask() & bit) {
         item.depth = Vector3::Dot(rd->WorldBounds().Center() - v.position, v.forward);
         item.order = item.depth + rd->WorldBounds().Extents().Magnitude();
-        (mat->IsTransparent() ? m_Transparent : m_Opaque).push_back(item);
+        if (mat->IsTransparent()) {
+          m_Transparent.push_back(item);
+        } else if (still && InBatch(*rd)) {
+          m_Candidates.push_back({item, rd->Still().batch});
+          m_BatchSeen[rd->Still().batch] = m_ViewSerial;
+        } else {
+          m_Opaque.push_back(item);
+        }
       }
-      if (v.sun.shadows && mr->CastShadows() && !mat->IsTransparent() && shadowFrustum.Intersects(rd->WorldBounds()))
-        m_Casters.push_back(item);
+      if (v.sun.shadows && mr->CastShadows() && !mat->IsTransparent() && shadowFrustum.Intersects(rd->WorldBounds())) {
+        if (still) {
+          MeetStillCaster(*rd, mesh);
+          if (InBatch(*rd) && m_Batches[rd->Still().batch].castsShadows) {
+            m_CastCandidates.push_back({item, rd->Still().batch});
+            m_BatchCastSeen[rd->Still().batch] = m_ViewSerial;
+          } else {
+            m_StillCasters.push_back(item);
+          }
+        } else {
+          m_Casters.push_back(item);
+        }
+      }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(rd)) {
       if (!(rd->CameraMask() & bit)) continue;
       for (int i = 0; i < ps->ParticleCount(); ++i) {
@@ -299,12 +514,43 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
       }
     }
   }
+  // A batch seen by this camera is drawn whole; the seen members of a broken one, one by one.
+  for (const Candidate& c : m_Candidates)
+    if (m_BatchBroken[c.batch]) m_Opaque.push_back(c.item);
+  for (size_t b = 0; b < m_Batches.size(); ++b) {
+    if (m_BatchSeen[b] != m_ViewSerial || m_BatchBroken[b]) continue;
+    const MergedBatch& batch = m_Batches[b];
+    DrawItem item{batch.members.front().mesh, batch.members.front().material, Matrix4::Identity(), Color::White(), 0.0f};
+    item.depth = Vector3::Dot(batch.bounds.Center() - v.position, v.forward);
+    item.order = item.depth + batch.bounds.Extents().Magnitude();
+    item.merged = &batch;
+    m_Opaque.push_back(item);
+  }
+  // Likewise for the still casters: a batch one of whose members casts into the map casts whole.
+  for (const Candidate& c : m_CastCandidates)
+    if (m_BatchBroken[c.batch]) m_StillCasters.push_back(c.item);
+  for (size_t b = 0; b < m_Batches.size(); ++b) {
+    if (m_BatchCastSeen[b] != m_ViewSerial || m_BatchBroken[b]) continue;
+    const MergedBatch& batch = m_Batches[b];
+    DrawItem item{batch.members.front().mesh, batch.members.front().material, Matrix4::Identity(), Color::White(), 0.0f};
+    item.merged = &batch;
+    m_StillCasters.push_back(item);
+  }
+  if (m_StillCastersMet != m_LastStillCasters.size()) {
+    m_LastStillCasters.resize(m_StillCastersMet);
+    m_StillCastersChanged = true;
+  }
+  if (m_StillCastersChanged) ++m_StillCastersRevision;
   SortOpaque();
-  std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+  auto byMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.merged < b.merged; };
+  std::sort(m_Casters.begin(), m_Casters.end(), byMesh);
+  std::sort(m_StillCasters.begin(), m_StillCasters.end(), byMesh);
   std::sort(m_Transparent.begin(), m_Transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   std::sort(m_Particles.begin(), m_Particles.end(), [](const ParticleQuad& a, const ParticleQuad& b) { return a.depth > b.depth; });
   v.opaque = &m_Opaque;
   v.casters = &m_Casters;
+  v.stillCasters = &m_StillCasters;
+  v.stillCastersRevision = m_StillCastersRevision;
   v.transparent = &m_Transparent;
   v.particles = &m_Particles;
   m_Backend->DrawView(v);
@@ -319,6 +565,8 @@ void RenderModule::OnRender() {
       if (m_DrawOrder[i] && m_DrawOrder[i]->IsAlive()) BuildView(*m_DrawOrder[i], static_cast<int>(i), i == 0);
     m_Backend->DrawOverlay(Overlay2D::Current());
     m_Backend->EndFrame();
+    // For the next frame: renderers turned still or started to move in this one.
+    if (m_StillChanges != m_BatchesBuiltAt) RebuildBatches();
     m_LastDrawCalls = m_Backend->DrawCalls();
     m_TotalDrawCalls += static_cast<uint64_t>(m_LastDrawCalls);
     ++m_RenderedFrames;

@@ -54,6 +54,17 @@ class RenderModule final : public EngineModule {
   enum class Seen { Unknown, Near, Far };
   Seen SeenBy(const Renderer& r, float margin) const;
 
+  /// Frames a mesh renderer has to stand unchanged (world, mesh, material, tint) before it
+  /// counts as still: its shadow goes into the map a back end may keep.
+  static constexpr uint32_t kStillFrames = 30;
+  /// Whether still opaque renderers that share a mesh and a way of drawing, near each
+  /// other, reach the back end as merged batches (on by default) or one item each.
+  void SetMergeStill(bool on);
+  bool MergeStill() const { return m_MergeStill; }
+  /// The merged batches of the last rebuild (they change only when a renderer turns still
+  /// or stops being still).
+  const std::vector<MergedBatch>& StillBatches() const { return m_Batches; }
+
   // ---- registration by the components themselves (OnEnable / OnDisable)
   void Add(Camera& c);
   void Remove(Camera& c);
@@ -94,7 +105,52 @@ class RenderModule final : public EngineModule {
   bool m_Walking = false;
   bool m_Dirty = false;
   // Reused every frame: steady-state frames allocate nothing.
-  std::vector<DrawItem> m_Opaque, m_Casters, m_Transparent;
+  std::vector<DrawItem> m_Opaque, m_Casters, m_StillCasters, m_Transparent;
+  // The still casters handed over last time, in the order met, and the revision named then.
+  struct StillCaster {
+    const Renderer* renderer;
+    const Mesh* mesh;
+    bool operator==(const StillCaster&) const = default;
+  };
+  std::vector<StillCaster> m_LastStillCasters;
+  size_t m_StillCastersMet = 0;
+  bool m_StillCastersChanged = false;
+  uint64_t m_StillCastersRevision = 0;
+  bool UpdateStill(Renderer& rd, const Mesh* mesh, const Material* material, const Color& tint);
+  // Merged batches of still renderers: rebuilt after a frame in which a renderer turned
+  // still or stopped being still; a batch one of whose members stopped is broken until
+  // then, and its members seen this frame are drawn one by one.
+  bool InBatch(Renderer& rd) const;
+  void LeaveBatch(Renderer& rd);
+  void RebuildBatches();
+  bool m_MergeStill = true;
+  std::vector<MergedBatch> m_Batches, m_OldBatches;
+  std::vector<uint64_t> m_BatchSeen;   // per batch: the last view (serial) that saw a member
+  std::vector<uint8_t> m_BatchBroken;  // per batch: a member stopped being still
+  struct Candidate {
+    DrawItem item;
+    uint32_t batch;
+  };
+  std::vector<Candidate> m_Candidates;        // this view's visible members of batches
+  std::vector<Candidate> m_CastCandidates;    // this view's still casters in batches
+  std::vector<uint64_t> m_BatchCastSeen;      // per batch: the last view with a member casting
+  uint64_t m_BatchBuild = 0;            // 0: none built yet
+  uint64_t m_StillChanges = 0, m_BatchesBuiltAt = 0;
+  uint64_t m_ViewSerial = 0;
+  uint64_t m_NextBatchId = 0;
+  // RebuildBatches' working lists, kept for their capacity.
+  struct BatchMember {
+    MeshRenderer* mr;
+    int cx, cy, cz;
+    uint32_t group;
+    bool casts;
+  };
+  std::vector<BatchMember> m_BatchMembers;
+  std::vector<size_t> m_BatchGroupSizes;
+  std::vector<const Material*> m_BatchGroupMaterials;
+  std::vector<uint8_t> m_BatchGroupCasts;
+  std::vector<uint32_t> m_BatchOfGroup;
+  void MeetStillCaster(const Renderer& rd, const Mesh* mesh);
   std::vector<ParticleQuad> m_Particles;
   int m_LastDrawCalls = 0;
   uint64_t m_TotalDrawCalls = 0;

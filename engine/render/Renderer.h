@@ -72,6 +72,19 @@ class Renderer : public Component {
     (void)anchor;
     return -1.0f;
   }
+  /// The render module's draw lists: what the renderer showed when it was last seen to
+  /// change (world, mesh, material, tint), and for how many frames it has not changed since.
+  struct Stillness {
+    Matrix4 world;
+    const void* mesh = nullptr;
+    const void* material = nullptr;
+    float tint[4] = {0, 0, 0, 0};
+    uint32_t frames = 0;
+    uint64_t pass = 0;        // the visibility pass it was last brought up to date in
+    uint64_t batchBuild = 0;  // the module's batch build that `batch` belongs to
+    uint32_t batch = 0;
+  };
+  Stillness& Still() { return m_Still; }
 
  protected:
   Matrix4 m_World;
@@ -84,6 +97,7 @@ class Renderer : public Component {
   uint64_t m_Pass = 0;
   const RenderModule* m_Module = nullptr;
   Park m_Park;
+  Stillness m_Still;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/FrontEnd.h"
@@ -416,6 +417,97 @@ TEST_F(WindowRenderTest, BatchedMaterialsKeepTheirOwnLook) {
   EXPECT_EQ(blue.blue, 17) << "the blue box: " << blue.red << " red, " << blue.white << " white";
   EXPECT_GE(striped.red, 4) << "the striped box shows its red";
   EXPECT_GE(striped.white, 4) << "the striped box shows its white stripes";
+}
+
+// Still renderers' shadows come from a kept map, drawn again only when one of them or the
+// sun's fit changes, and still boxes are drawn as merged meshes. Each frame must look as it
+// does with both switched off: a still scene, a still box that moves (its shadow goes with
+// it in the same frame), a box that keeps moving, and a camera that moves and stops.
+TEST_F(WindowRenderTest, KeptShadowsAndMergedBoxesDrawWhatFreshOnesDraw) {
+  std::string objects = R"(
+      { "name": "Cam", "transform": { "position": [0, 4, -10], "rotation": [20, 0, 0] },
+        "components": [ { "type": "Camera", "fieldOfView": 50, "skyTop": "#5db8f2", "skyBottom": "#fde4f1",
+                          "fogStart": 20, "fogEnd": 60 } ] },
+      { "name": "Sun", "transform": { "rotation": [50, 35, 0] },
+        "components": [ { "type": "Light", "shadows": true, "shadowStrength": 0.6, "shadowDistance": 30 } ] },
+      { "name": "Floor", "transform": { "scale": [24, 0.2, 24] },
+        "components": [ { "type": "MeshRenderer", "mesh": "Box", "materials": ["#fff1dc"] } ] })";
+  const char* colors[] = {"#ff3b3b", "#3d8bff", "#4cd07d"};
+  for (int i = 0; i < 24; ++i)
+    objects += ",\n{ \"name\": \"K" + std::to_string(i) + "\", \"transform\": { \"position\": [" +
+               std::to_string(-5.0f + 2.0f * static_cast<float>(i % 6)) + ", 0.6, " + std::to_string(-1.0f + 2.0f * static_cast<float>(i / 6)) +
+               "], \"rotation\": [0, " + std::to_string(i * 17 % 90) + ", 0] }, \"components\": [ { \"type\": \"MeshRenderer\", \"mesh\": \"Box\", \"materials\": [\"" +
+               colors[i % 3] + "\"] } ] }";
+  WriteAsset("Scenes/Kept.json", "{ \"objects\": [" + objects + "] }");
+  auto fe = OpenOffscreenWindow(Eng(), 320, 180);
+  if (!fe) GTEST_SKIP() << "no offscreen OpenGL 3.3 context here; kept-shadow check skipped";
+  auto* gl = dynamic_cast<GLRenderBackend*>(&RenderModule::Get().Backend());
+  ASSERT_TRUE(gl);
+  ASSERT_TRUE(gl->KeptShadows()) << "on by default";
+  RenderModule& render = RenderModule::Get();
+  Eng().Scenes().LoadSceneAsync("Kept");
+  std::vector<uint8_t> kept, fresh;
+  // The same frame both ways: drawn with keeping and merging on, then drawn again with
+  // both off (the module rebuilds its batches at the end of a frame, hence two frames).
+  auto both = [&](const char* what) {
+    gl->SetKeptShadows(true);
+    render.SetMergeStill(true);
+    ReadBackAfter(1, *fe, *gl, kept);
+    gl->SetKeptShadows(false);
+    render.SetMergeStill(false);
+    ReadBackAfter(2, *fe, *gl, fresh);
+    gl->SetKeptShadows(true);
+    render.SetMergeStill(true);
+    ReadBackAfter(1, *fe, *gl, kept);  // back to merged batches for the next step
+    ReadBackAfter(1, *fe, *gl, kept);
+    const Difference d = Compare(kept, fresh);
+    EXPECT_LE(d.differing, 12u) << what << ": worst " << d.worst;
+  };
+  ReadBackAfter(static_cast<int>(RenderModule::kStillFrames) + 4, *fe, *gl, kept);
+  EXPECT_FALSE(render.StillBatches().empty()) << "the still boxes are merged";
+  const int redraws = gl->KeptShadowRedraws();
+  EXPECT_GE(redraws, 1);
+  ReadBackAfter(5, *fe, *gl, kept);
+  EXPECT_EQ(gl->KeptShadowRedraws(), redraws) << "nothing changed: the kept map is not drawn again";
+  both("a still scene");
+
+  // A still box moves: the map is drawn again in that frame, without it; it casts as a mover.
+  GameObject* box = GameObject::Find("K8");
+  ASSERT_TRUE(box);
+  int before = gl->KeptShadowRedraws();
+  box->GetTransform().SetPosition({0.5f, 2.0f, 0.5f});
+  std::vector<uint8_t> moved;
+  ReadBackAfter(1, *fe, *gl, moved);
+  EXPECT_EQ(gl->KeptShadowRedraws(), before + 1) << "a still caster moved";
+  gl->SetKeptShadows(false);
+  render.SetMergeStill(false);
+  ReadBackAfter(2, *fe, *gl, fresh);
+  Difference d = Compare(moved, fresh);
+  EXPECT_LE(d.differing, 12u) << "the frame a still box moves: worst " << d.worst;
+  gl->SetKeptShadows(true);
+  render.SetMergeStill(true);
+
+  // A box that keeps moving casts over a copy of the kept map every frame.
+  for (int f = 0; f < 3; ++f) {
+    box->GetTransform().SetPosition({0.5f, 2.0f + 0.2f * static_cast<float>(f), 0.5f});
+    before = gl->KeptShadowRedraws();
+    ReadBackAfter(1, *fe, *gl, kept);
+    gl->SetKeptShadows(false);
+    ReadBackAfter(1, *fe, *gl, fresh);
+    gl->SetKeptShadows(true);
+    d = Compare(kept, fresh);
+    EXPECT_LE(d.differing, 12u) << "a moving box, frame " << f << ": worst " << d.worst;
+  }
+
+  // The camera moves (the fit moves, and everything is drawn into the frame's map, the still
+  // boxes as merged batches), then stops: the kept map follows the fit.
+  Transform& cam = GameObject::Find("Cam")->GetTransform();
+  for (int f = 1; f < 4; ++f) {
+    cam.SetPosition({0.7f * static_cast<float>(f), 4, -10});
+    both("the camera moving");
+  }
+  both("the camera stopped");
+  fe->Shutdown();
 }
 
 }  // namespace
