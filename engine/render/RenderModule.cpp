@@ -128,6 +128,7 @@ void RenderModule::TryPark(Renderer& r, uint64_t pass) const {
   }
   park.anchor = anchor;
   park.anchorScale = anchor->LocalScale();
+  park.anchorChanges = anchor->ChangeCount();
   r.SetParking(park);
 }
 
@@ -250,6 +251,15 @@ void RenderModule::SetMergeStill(bool on) {
   if (on == m_MergeStill) return;
   m_MergeStill = on;
   ++m_StillChanges;
+}
+
+void RenderModule::ForgetStill(Renderer& rd) {
+  Renderer::Stillness& st = rd.Still();
+  if (st.frames >= kStillFrames) {
+    ++m_StillChanges;
+    LeaveBatch(rd);
+  }
+  st.frames = 0;
 }
 
 bool RenderModule::InBatch(Renderer& rd) const { return m_BatchBuild != 0 && rd.Still().batchBuild == m_BatchBuild; }
@@ -467,6 +477,13 @@ void RenderModule::BuildView(Camera& cam, int camIndex, bool first) {
   Frustum shadowFrustum = Frustum::FromMatrix(v.sun.shadowViewProj);
   for (Renderer* rd : m_Renderers) {
     if (!rd) continue;
+    if (const Renderer::Park& park = rd->Parking(); park.anchor) {
+      // Parked: far from every view and from the shadow map's region, judged by where its
+      // root is now. The world and bounds it keeps are those it was parked with, so nothing
+      // is drawn or cast from them; and once its root has moved it is no longer still.
+      if (park.chainEpoch != SceneTree::ChainEpoch() || park.anchor->ChangeCount() != park.anchorChanges) ForgetStill(*rd);
+      continue;
+    }
     if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
       const Mesh* mesh = mr->GetMesh().get();
       if (!mesh) {

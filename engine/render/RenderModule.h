@@ -122,6 +122,8 @@ class RenderModule final : public EngineModule {
   // then, and its members seen this frame are drawn one by one.
   bool InBatch(Renderer& rd) const;
   void LeaveBatch(Renderer& rd);
+  // Counts a renderer as changed: it leaves its batch and is still again only after kStillFrames.
+  void ForgetStill(Renderer& rd);
   void RebuildBatches();
   bool m_MergeStill = true;
   std::vector<MergedBatch> m_Batches, m_OldBatches;

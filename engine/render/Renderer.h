@@ -56,6 +56,7 @@ class Renderer : public Component {
     uint64_t chainEpoch = 0;            // SceneTree::ChainEpoch() when parked
     uint64_t changes = 0;               // the change counts of the transforms below the anchor, summed
     Vector3 anchorScale;
+    uint64_t anchorChanges = 0;  // the anchor's change count when parked
     float reach = 0.0f;  // metres from the anchor's position that the bounds can reach
     uint64_t retryPass = 0;  // not parked: the first pass to try again
     int8_t plane = -1;       // with one view, a plane of it the sphere was last found outside of

@@ -233,4 +233,36 @@ TEST_F(StillDrawListTest, StillCastersChangeTheirRevisionWhenOneOfThemChanges) {
   }
 }
 
+TEST_F(StillDrawListTest, AParkedRendererIsNeitherDrawnNorCastWhereItWasParked) {
+  // Far behind the camera a model and a box beside it are parked: their kept world is the
+  // one they were parked with. The model's root then walks far off to the side, and the
+  // camera turns round to where the model stood: the box is drawn there again, the model
+  // is not, neither in a batch with the box nor as a caster.
+  GameObject* cam = GameObject::Find("Cam");
+  ASSERT_NE(cam, nullptr);
+  MeshRenderer* walker = MakeBox("Walker", {0, 0.5f, -150}, "#ff5a5f");
+  MeshRenderer* beside = MakeBox("Beside", {1.5f, 0.5f, -150}, "#ff5a5f");
+  Step(static_cast<int>(RenderModule::kStillFrames) + 2);
+  ASSERT_NE(walker->Parking().anchor, nullptr) << "far out of view and of the shadow map";
+  ASSERT_NE(beside->Parking().anchor, nullptr);
+  const Matrix4 parkedAt = walker->World();
+  walker->GetTransform().SetPosition({600, 0.5f, -150});
+  Step(2);
+  EXPECT_NE(walker->Parking().anchor, nullptr) << "still far from every view";
+  cam->GetTransform().SetEulerAngles({15, 180, 0});
+  for (int f = 0; f < static_cast<int>(RenderModule::kStillFrames) + 3; ++f) {
+    Step(1);
+    ASSERT_TRUE(beside->IsVisible()) << "frame " << f;
+    ASSERT_NE(walker->Parking().anchor, nullptr) << "frame " << f;
+    auto at = [&](const std::vector<DrawItem>& list) {
+      for (const DrawItem& d : list)
+        if (SameWorld(d.world, parkedAt)) return true;
+      return false;
+    };
+    EXPECT_FALSE(at(m_Rec.drawn)) << "frame " << f << ": drawn where it was parked";
+    EXPECT_FALSE(at(m_Rec.movers) || at(m_Rec.still)) << "frame " << f << ": cast where it was parked";
+  }
+  ExpectDrawnAsSeen("turned round");
+}
+
 }  // namespace
