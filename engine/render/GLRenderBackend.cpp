@@ -556,6 +556,7 @@ struct GLRenderBackend::Impl {
   void DrawSky(const ViewData& v);
   GLuint DrawShadows(const ViewData& v, size_t casterBase, size_t stillBase);
   void DrawCasters(const std::vector<DrawItem>& list, size_t base);
+  void DrawWorldMesh(GLuint vao, GLsizei indexCount);
   void BeginShadowTarget(GLuint fbo, const Matrix4& viewProj);
   void EndShadowTarget();
   void OrderOpaque(const std::vector<DrawItem>& list);
@@ -1083,6 +1084,18 @@ void GLRenderBackend::Impl::EndShadowTarget() {
   glViewport(0, 0, drawWidth, drawHeight);
 }
 
+// Draws a mesh whose vertices already stand in the world (a merged batch): the instance
+// attributes stand at one unscaled instance.
+void GLRenderBackend::Impl::DrawWorldMesh(GLuint vao, GLsizei indexCount) {
+  glBindVertexArray(vao);
+  glVertexAttrib4f(4, 1, 0, 0, 0);
+  glVertexAttrib4f(5, 0, 1, 0, 0);
+  glVertexAttrib4f(6, 0, 0, 1, 0);
+  glVertexAttrib4f(7, 0, 0, 0, 1);
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls;
+}
+
 void GLRenderBackend::Impl::DrawCasters(const std::vector<DrawItem>& list, size_t base) {
   for (size_t i = 0; i < list.size();) {
     size_t j = i + 1;
@@ -1094,13 +1107,7 @@ void GLRenderBackend::Impl::DrawCasters(const std::vector<DrawItem>& list, size_
     if (const MergedBatch* batch = list[i].merged) {
       // One item per batch: its members' shapes already in the world.
       const GpuMerged& merged = MergedShadowFor(*batch);
-      glBindVertexArray(merged.shadowVao);
-      glVertexAttrib4f(4, 1, 0, 0, 0);
-      glVertexAttrib4f(5, 0, 1, 0, 0);
-      glVertexAttrib4f(6, 0, 0, 1, 0);
-      glVertexAttrib4f(7, 0, 0, 0, 1);
-      glDrawElements(GL_TRIANGLES, merged.shadowIndexCount, GL_UNSIGNED_INT, nullptr);
-      ++drawCalls;
+      DrawWorldMesh(merged.shadowVao, merged.shadowIndexCount);
       i = j;
       continue;
     }
@@ -1283,14 +1290,8 @@ void GLRenderBackend::Impl::DrawOpaque(const ViewData& v, size_t base) {
       // One mesh in world space (a batch is one item, so the run is this item alone): the
       // instance attributes stand at one unscaled white instance.
       const GpuMerged& gm = MergedFor(*batch);
-      glBindVertexArray(gm.vao);
-      glVertexAttrib4f(4, 1, 0, 0, 0);
-      glVertexAttrib4f(5, 0, 1, 0, 0);
-      glVertexAttrib4f(6, 0, 0, 1, 0);
-      glVertexAttrib4f(7, 0, 0, 0, 1);
       glVertexAttrib4f(8, 1, 1, 1, 1);
-      glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
-      ++drawCalls;
+      DrawWorldMesh(gm.vao, gm.indexCount);
       i = j;
       continue;
     }

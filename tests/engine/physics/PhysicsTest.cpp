@@ -896,6 +896,19 @@ TEST_F(PhysicsTest, TriggerPairsTouchInExactlyTheStepsTheirShapesOverlap) {
   }
 }
 
+// A kinematic hub with two 2 m arms, one each side of it: the shape of a turning bar.
+GameObject* MakeTwoArmBar() {
+  GameObject* hub = GameObject::Create("Hub");
+  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
+    arm->GetTransform().SetParent(&hub->GetTransform(), false);
+    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
+    arm->AddComponent<BoxCollider>()->SetSize({2.0f, 0.3f, 0.3f});
+  }
+  return hub;
+}
+
 TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) {
   // A kinematic bar (two arms 2 m long about a hub) turned 3 degrees a step. A zone on the
   // arms' circle is touched in exactly the steps an arm's box overlaps it; a zone in the
@@ -906,15 +919,7 @@ TEST_F(PhysicsTest, ATurningBarTouchesWhatItsArmsReachAndNothingElseInItsSweep) 
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
     Record(zone);
   }
-  GameObject* hub = GameObject::Create("Hub");
-  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  const Vector3 armSize{2.0f, 0.3f, 0.3f};
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
-    arm->GetTransform().SetParent(&hub->GetTransform(), false);
-    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
-    arm->AddComponent<BoxCollider>()->SetSize(armSize);
-  }
+  GameObject* hub = MakeTwoArmBar();
   Steps(1);
   int passes = 0;
   bool was = false;
@@ -955,15 +960,7 @@ TEST_F(PhysicsTest, SensorsOnABodyFeelAFastTurningBarsArmsInExactlyTheStepsTheyO
   // group, while a bar of two arms turns 13 degrees a step round them (its tips move about
   // half a metre a step). Each sensor hears an arm's enter in the first step their boxes overlap,
   // its stays while they do, and its exit in the first step they are apart.
-  GameObject* hub = GameObject::Create("Hub");
-  hub->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  const Vector3 armSize{2.0f, 0.3f, 0.3f};
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* arm = GameObject::Create(side < 0 ? "ArmA" : "ArmB");
-    arm->GetTransform().SetParent(&hub->GetTransform(), false);
-    arm->GetTransform().SetLocalPosition({side * 1.25f, 0, 0});
-    arm->AddComponent<BoxCollider>()->SetSize(armSize);
-  }
+  GameObject* hub = MakeTwoArmBar();
   GameObject* carrier = GameObject::Create("Carrier");
   carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
   struct Sensor {
